@@ -1,0 +1,20 @@
+// The driver's index of the instances it has handed out: instance keys per
+// (entity name, index) and the table of data-set comments of the open file.
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <string>
+#include <utility>
+
+namespace driver {
+
+// instance key -> index
+using KeyToIndex = std::map<uint32_t, int32_t>;
+// entity name, exactly as the request spelled it -> (index -> instance key)
+using EntityKeys = std::map<std::string, std::unique_ptr<std::map<int32_t, uint32_t>>>;
+// comment position -> (comment name, comment text)
+using CommentTable = std::map<int32_t, std::pair<std::string, std::string>>;
+
+}  // namespace driver

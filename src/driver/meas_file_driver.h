@@ -1,0 +1,69 @@
+// ToMeasFileDriver: the driver that serves one measurement file. It owns the
+// reader for the file, the instance index, the no-value defaults, the name
+// mappings and the parameter methods.
+#pragma once
+
+#include "driver/instance_index.h"
+#include "files/meas_matrix.h"
+#include "model/name_map.h"
+#include "plugin/driver_base.h"
+#include "plugin/value_record.h"
+#include "xml/parameter_methods.h"
+
+#include <memory>
+#include <string>
+
+namespace driver {
+
+class ToMeasFileDriver : public plugin::ToDriverExDa {
+public:
+    ToMeasFileDriver(int32_t unused, DriverStatus *status);
+    ~ToMeasFileDriver() override;
+
+    void Initialize(DriverStatus *status) override;
+    void ParameterSet(std::string &text, DriverStatus *status) override;
+    void ParameterGet(std::string &text, DriverStatus *status) override;
+    void ModelLoad(char **hostString, int32_t mode, DriverStatus *status) override;
+    int32_t DetermineSupportedFunctions(int32_t number) override;
+    void SetDefaults(ToValueDa *records, int32_t n, DriverStatus *status) override;
+    void InstancesCount(std::string &entity, std::string &second, int32_t number,
+                        int32_t *count, DriverStatus *status) override;
+    void InstancesGet(std::string &entity, std::string &second, int32_t skip, int32_t max,
+                      int32_t *skipped, uintptr_t *ids, int32_t *n,
+                      DriverStatus *status) override;
+    int32_t IsInstanceIdValid(ToInstExIdDa *id) override;
+    void ValuesGet(ToInstExIdDa *id, ToValueDa *value, DriverStatus *status) override;
+    void ValuesCount(ToInstExIdDa *id, std::string &attribute, int32_t *count,
+                     DriverStatus *status) override;
+    bool Refresh() override;
+    void GetPersistentInstanceKey(ToInstExIdDa *id, std::string &key,
+                                  DriverStatus *status) override;
+    void GetInstanceByPersistentInstanceKey(std::string &key, ToInstExIdDa **idOut,
+                                            DriverStatus *status) override;
+
+    // The measurement name derived from a path: its file name without
+    // directory, drive and extension.
+    static std::string FileTitleOf(const std::string &path);
+
+    const std::string &FilePath() const { return filePath_; }
+    const std::string &FileTitle() const { return fileTitle_; }
+    EboFile::TOMeasMatrix *Reader() const { return reader_.get(); }
+
+private:
+    // Refills the comment table from the reader after a successful header load.
+    void RebuildCommentTable();
+    // Registers the parameter methods anew, bound to this object.
+    void RegisterParameterMethods();
+
+    std::unique_ptr<EboFile::TOMeasMatrix> reader_;
+    std::string filePath_;
+    std::string fileTitle_;
+    xml::TOCallbackRegistry parameterMethods_;
+    plugin::NoValueDefaults noValues_;
+    KeyToIndex keyIndex_;
+    EntityKeys entityKeys_;
+    CommentTable comments_;
+    model::NameMapEnvironment nameMappings_;
+};
+
+}  // namespace driver

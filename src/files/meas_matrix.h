@@ -1,0 +1,87 @@
+// TOMeasMatrix: a measurement file seen as a matrix of global properties,
+// data-set comments and channels with their values. The driver reads every
+// file through this interface only. Channel index ch and value index i are
+// 0-based. Readers answer a bool and a neutral value (empty text, 0, 0.0,
+// null) instead of raising errors. The slot order is fixed.
+#pragma once
+
+#include <string>
+
+namespace EboFile {
+
+class TOMeasMatrix {
+public:
+    virtual ~TOMeasMatrix() = default;
+
+    virtual bool SetFileName(const std::string &path) = 0;
+    virtual std::string GetFileName() = 0;
+    virtual bool LoadFile(bool headerOnly) = 0;
+    virtual bool GetDataSetComment(int i, std::string &text) = 0;
+    virtual bool GetDataSetCommentName(int i, std::string &text) = 0;
+    virtual int GetDataSetCommentCount() = 0;
+    virtual bool GetGlobalText(int number, std::string &text) = 0;
+    virtual std::string GetOriginKeyword() = 0;
+    virtual std::string GetRevisionNumber() = 0;
+    virtual std::string GetTimeFormat() = 0;
+    virtual double GetNoValue() = 0;
+    virtual std::string GetByteOrder() = 0;
+    virtual std::string GetFontName() = 0;
+    virtual int GetFontSize() = 0;
+    virtual std::string GetPropFontName() = 0;
+    virtual int GetPropFontSize() = 0;
+    virtual std::string GetAddText(int &number) = 0;
+    virtual std::string GetChannelName(int ch) = 0;
+    virtual bool SetChannelName(int ch, const std::string &text) = 0;
+    virtual std::string GetChannelComment(int ch) = 0;
+    virtual bool SetChannelComment(int ch, const std::string &text) = 0;
+    virtual std::string GetUnitName(int ch) = 0;
+    virtual bool SetUnitName(int ch, const std::string &text) = 0;
+    virtual std::string GetChannelType(int ch) = 0;
+    virtual bool SetChannelType(int ch, const std::string &text) = 0;
+    virtual std::string GetChannelDataType(int ch) = 0;
+    virtual bool SetChannelDataType(int ch, const std::string &text) = 0;
+    virtual bool GetChannelExtend(int ch, double &min, double &max, int first, int last) = 0;
+    virtual double GetChannelNoValue(int ch) = 0;
+    virtual int GetChannelDisplayType(int ch) = 0;
+    virtual bool CheckChannelDatFile(int ch) = 0;
+    virtual std::string GetChannelDatFile(int ch) = 0;
+    virtual double GetRegVar(int ch, int number) = 0;
+    virtual int GetChannelReservedValue(int ch) = 0;
+    virtual int GetChannelCount() = 0;
+    virtual bool GetChannelReservedFlag(int ch) = 0;
+    virtual int GetValueCount(int ch) = 0;
+    virtual bool SetValueCount(int ch, int count) = 0;
+    virtual double GetValue(int ch, int i) = 0;
+    virtual bool SetValue(int ch, int i, double v) = 0;
+    virtual const double *GetValues(int ch) = 0;
+    virtual int GetMaxValueCount() = 0;
+    virtual bool UnloadChannel(int ch) = 0;
+    virtual bool UnloadAllChannels() = 0;
+    virtual int GetFileChnAttrInt(int ch, int number) = 0;
+    virtual std::string GetFileChnAttrTxt(int ch, int number) = 0;
+    virtual std::string GetFileChnMomoKey(int ch) = 0;
+    virtual std::string GetFileChnSeperatorSymbol(int ch) = 0;
+    virtual int GetFileChnBitmask(int ch) = 0;
+    virtual std::string GetFileChnStorageMode(int ch) = 0;
+    virtual std::string GetFileChnExponentSymbol(int ch) = 0;
+    virtual std::string GetFileChnDecimalSymbol(int ch) = 0;
+    virtual std::string GetFileChnKeywordForNoValues(int ch) = 0;
+    virtual int GetFileChnPointer1stValue(int ch) = 0;
+    virtual int GetFileChnOffsetForBlock(int ch) = 0;
+    virtual int GetFileChnLocalAsciiPointer(int ch) = 0;
+};
+
+// Creates the reader for path by its extension ("dat" or "chn", any letter
+// case) and remembers path in it; null for any other extension or an empty
+// path. The caller owns the result.
+TOMeasMatrix *CreateMeasMatrix(const std::string &path);
+
+// Splits path into lower-case directory, name (with extension) and
+// extension, '/' taken as '\'. False for an empty path.
+bool SplitFileName(const std::string &path, std::string &directory, std::string &name,
+                   std::string &extension);
+
+// Replaces every occurrence of from by to, in place.
+void ReplaceChar(std::string &text, char from, char to);
+
+}  // namespace EboFile

@@ -1,0 +1,45 @@
+#include "files/meas_matrix.h"
+
+#include "platform/ascii.h"
+
+namespace EboFile {
+
+void ReplaceChar(std::string &text, char from, char to) {
+    for (char &c : text)
+        if (c == from) c = to;
+}
+
+bool SplitFileName(const std::string &path, std::string &directory, std::string &name,
+                   std::string &extension) {
+    directory.clear();
+    name.clear();
+    extension.clear();
+    if (path.empty()) return false;
+    std::string lower = platform::ToLowerAscii(path);
+    ReplaceChar(lower, '/', '\\');
+    size_t sep = lower.rfind('\\');
+    if (sep != std::string::npos && sep >= 1) {
+        directory = lower.substr(0, sep);
+        name = lower.substr(sep + 1);
+    } else {
+        name = lower;
+    }
+    size_t dot = name.rfind('.');
+    if (dot != std::string::npos) extension = name.substr(dot + 1);
+    return true;
+}
+
+TOMeasMatrix *CreateMeasMatrix(const std::string &path) {
+    std::string directory, name, extension;
+    if (!SplitFileName(path, directory, name, extension)) return nullptr;
+    TOMeasMatrix *reader = nullptr;
+    if (extension == "dat") {
+        reader = nullptr;  // header-file reader: not yet available
+    } else if (extension == "chn") {
+        reader = nullptr;  // MME reader: not yet available
+    }
+    if (reader != nullptr) reader->SetFileName(path);
+    return reader;
+}
+
+}  // namespace EboFile

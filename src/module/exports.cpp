@@ -1,0 +1,257 @@
+// The module's 27 exports. Each converts the host's text arguments into text
+// objects, forwards to its driver operation, copies text results back into
+// the host's strings and sets the few status codes that are its own. No
+// exception leaves an export: memory exhaustion and every other exception
+// become code 81, and the driver object stays usable.
+#include "driver/meas_file_driver.h"
+#include "plugin/ebodriv.h"
+#include "plugin/host_services.h"
+#include "plugin/status.h"
+
+#include <new>
+#include <string>
+
+#if defined(_WIN32)
+#define EBODRIV_EXPORT extern "C"
+#else
+#define EBODRIV_EXPORT extern "C" __attribute__((visibility("default")))
+#endif
+
+using driver::ToMeasFileDriver;
+using plugin::SetCode;
+using plugin::TextOf;
+
+namespace {
+
+ToMeasFileDriver *DriverOf(EboDriver handle) { return static_cast<ToMeasFileDriver *>(handle); }
+
+// Runs body and turns any exception into code 81.
+template <typename Body>
+void Guarded(DriverStatus *status, Body &&body) {
+    try {
+        body();
+    } catch (...) {
+        SetCode(status, EBODRIV_NO_MEMORY);
+    }
+}
+
+// Runs body on the driver, or sets code 65 for a null handle.
+template <typename Body>
+void WithDriver(EboDriver handle, DriverStatus *status, Body &&body) {
+    if (handle == nullptr) {
+        SetCode(status, EBODRIV_MISSING_ARGUMENT);
+        return;
+    }
+    Guarded(status, [&] { body(*DriverOf(handle)); });
+}
+
+}  // namespace
+
+EBODRIV_EXPORT int32_t IndDriverInit(void *hostModule, int16_t mode, DriverStatus *status) {
+    if (mode == 0) return SetCode(status, plugin::BindHostServices(hostModule));
+    if (mode == 1) return SetCode(status, EBODRIV_OK);
+    return SetCode(status, EBODRIV_BAD_MODE);
+}
+
+EBODRIV_EXPORT EboDriver IndCreateDriverObject(EboDriver *driverOut, DriverStatus *status) {
+    ToMeasFileDriver *made = nullptr;
+    try {
+        made = new ToMeasFileDriver(0, status);
+        if (plugin::GetCode(status) != EBODRIV_OK) {
+            delete made;
+            made = nullptr;
+        }
+    } catch (...) {
+        made = nullptr;
+        SetCode(status, EBODRIV_NO_MEMORY);
+    }
+    if (driverOut != nullptr) *driverOut = made;
+    return made;
+}
+
+EBODRIV_EXPORT void IndDeleteDriverObject(EboDriver driver, int32_t) {
+    if (driver == nullptr) return;
+    try {
+        delete DriverOf(driver);
+    } catch (...) {
+    }
+}
+
+EBODRIV_EXPORT void IndInitialize(EboDriver driver, DriverStatus *status) {
+    WithDriver(driver, status, [&](ToMeasFileDriver &d) { d.Initialize(status); });
+}
+
+EBODRIV_EXPORT void IndSetParameter(EboDriver driver, char **path, DriverStatus *status) {
+    WithDriver(driver, status, [&](ToMeasFileDriver &d) {
+        std::string text = TextOf(path);
+        d.ParameterSet(text, status);
+    });
+}
+
+EBODRIV_EXPORT void IndGetParameter(EboDriver driver, char **request, DriverStatus *status) {
+    WithDriver(driver, status, [&](ToMeasFileDriver &d) {
+        std::string text = TextOf(request);
+        d.ParameterGet(text, status);
+        plugin::HostSetString(request, text);
+    });
+}
+
+EBODRIV_EXPORT void IndLoadModel(EboDriver driver, char ***modelOut, int32_t mode,
+                                 DriverStatus *status) {
+    WithDriver(driver, status, [&](ToMeasFileDriver &d) {
+        d.ModelLoad(modelOut != nullptr ? *modelOut : nullptr, mode, status);
+    });
+}
+
+EBODRIV_EXPORT void IndSaveModel(EboDriver driver, void *a, void *b, DriverStatus *status) {
+    WithDriver(driver, status, [&](ToMeasFileDriver &d) { d.ModelSave(a, b, status); });
+}
+
+EBODRIV_EXPORT int32_t IndDetermineSupportedFilterOp(EboDriver driver, int32_t *results,
+                                                     int16_t count, DriverStatus *status) {
+    if (driver == nullptr) return SetCode(status, EBODRIV_MISSING_ARGUMENT);
+    ToMeasFileDriver &d = *DriverOf(driver);
+    for (int32_t i = 0; results != nullptr && i < count; ++i)
+        results[i] = d.DetermineSupportedFilterOp(i);
+    return SetCode(status, EBODRIV_OK);
+}
+
+EBODRIV_EXPORT int32_t IndDetermineSupportedFunctions(EboDriver driver, int32_t *results,
+                                                      int16_t count, DriverStatus *status) {
+    if (driver == nullptr) return SetCode(status, EBODRIV_MISSING_ARGUMENT);
+    ToMeasFileDriver &d = *DriverOf(driver);
+    for (int32_t i = 0; results != nullptr && i < count; ++i)
+        results[i] = d.DetermineSupportedFunctions(i);
+    return SetCode(status, EBODRIV_OK);
+}
+
+EBODRIV_EXPORT void IndSetDefaults(EboDriver driver, ToValueDa *records, int32_t n,
+                                   DriverStatus *status) {
+    WithDriver(driver, status, [&](ToMeasFileDriver &d) { d.SetDefaults(records, n, status); });
+}
+
+EBODRIV_EXPORT void IndCountInstances(EboDriver driver, char **entity, char **second,
+                                      int32_t number, int32_t *count, DriverStatus *status) {
+    WithDriver(driver, status, [&](ToMeasFileDriver &d) {
+        std::string e = TextOf(entity), s = TextOf(second);
+        d.InstancesCount(e, s, number, count, status);
+    });
+}
+
+EBODRIV_EXPORT void IndGetInstance(EboDriver driver, char **entity, char **second, int32_t skip,
+                                   int32_t max, int32_t *skipped, uintptr_t *ids, int32_t *n,
+                                   DriverStatus *status) {
+    WithDriver(driver, status, [&](ToMeasFileDriver &d) {
+        std::string e = TextOf(entity), s = TextOf(second);
+        d.InstancesGet(e, s, skip, max, skipped, ids, n, status);
+    });
+}
+
+EBODRIV_EXPORT void IndCreateInstance(EboDriver driver, void *a, char **b, char **c, void *d,
+                                      void *e, DriverStatus *status) {
+    WithDriver(driver, status, [&](ToMeasFileDriver &drv) {
+        std::string tb = TextOf(b), tc = TextOf(c);
+        drv.InstanceCreate(a, tb, tc, d, e, status);
+    });
+}
+
+EBODRIV_EXPORT void IndDeleteInstance(EboDriver driver, void *a, DriverStatus *status) {
+    WithDriver(driver, status, [&](ToMeasFileDriver &d) { d.InstanceDelete(a, status); });
+}
+
+EBODRIV_EXPORT int32_t IndIsInstanceIdValid(EboDriver driver, ToInstExIdDa *id,
+                                            DriverStatus *status) {
+    if (driver == nullptr) return SetCode(status, EBODRIV_MISSING_ARGUMENT);
+    int32_t answer = 0;
+    try {
+        answer = DriverOf(driver)->IsInstanceIdValid(id);
+    } catch (...) {
+        return SetCode(status, EBODRIV_NO_MEMORY);
+    }
+    return SetCode(status, answer == 1 ? EBODRIV_OK : EBODRIV_INVALID_ID);
+}
+
+EBODRIV_EXPORT void IndGetValues(EboDriver driver, ToInstExIdDa *id, ToValueDa *value,
+                                 DriverStatus *status) {
+    WithDriver(driver, status, [&](ToMeasFileDriver &d) { d.ValuesGet(id, value, status); });
+}
+
+EBODRIV_EXPORT void IndSetValues(EboDriver driver, void *a, void *b, DriverStatus *status) {
+    WithDriver(driver, status, [&](ToMeasFileDriver &d) { d.ValuesSet(a, b, status); });
+}
+
+EBODRIV_EXPORT void IndCountValues(EboDriver driver, ToInstExIdDa *id, char **attribute,
+                                   int32_t *count, DriverStatus *status) {
+    WithDriver(driver, status, [&](ToMeasFileDriver &d) {
+        std::string a = TextOf(attribute);
+        d.ValuesCount(id, a, count, status);
+    });
+}
+
+EBODRIV_EXPORT void IndSetChannelLength(EboDriver driver, void *a, char **b, void *c,
+                                        DriverStatus *status) {
+    WithDriver(driver, status, [&](ToMeasFileDriver &d) {
+        std::string tb = TextOf(b);
+        d.ChannelLengthSet(a, tb, c, status);
+    });
+}
+
+EBODRIV_EXPORT void IndInsertInChannel(EboDriver driver, void *a, char **b, void *c, void *e,
+                                       DriverStatus *status) {
+    WithDriver(driver, status, [&](ToMeasFileDriver &d) {
+        std::string tb = TextOf(b);
+        d.ChannelInsertIn(a, tb, c, e, status);
+    });
+}
+
+EBODRIV_EXPORT void IndDeleteInChannel(EboDriver driver, void *a, char **b, void *c, void *e,
+                                       DriverStatus *status) {
+    WithDriver(driver, status, [&](ToMeasFileDriver &d) {
+        std::string tb = TextOf(b);
+        d.ChannelDeleteIn(a, tb, c, e, status);
+    });
+}
+
+EBODRIV_EXPORT int32_t IndRefresh(EboDriver driver) {
+    if (driver == nullptr) return 0;
+    try {
+        return DriverOf(driver)->Refresh() ? 1 : 0;
+    } catch (...) {
+        return 0;
+    }
+}
+
+EBODRIV_EXPORT void IndGetPersistentInstanceKey(EboDriver driver, ToInstExIdDa *id,
+                                                char **keyOut, DriverStatus *status) {
+    WithDriver(driver, status, [&](ToMeasFileDriver &d) {
+        std::string key;
+        d.GetPersistentInstanceKey(id, key, status);
+        plugin::HostSetString(keyOut, key);
+    });
+}
+
+EBODRIV_EXPORT void IndGetInstanceByPersistentInstanceKey(EboDriver driver, char **key,
+                                                          ToInstExIdDa **idOut,
+                                                          DriverStatus *status) {
+    WithDriver(driver, status, [&](ToMeasFileDriver &d) {
+        std::string k = TextOf(key);
+        d.GetInstanceByPersistentInstanceKey(k, idOut, status);
+    });
+}
+
+EBODRIV_EXPORT void IndSwitchLoggingOff(EboDriver driver, void *a, void *b) {
+    if (driver == nullptr) return;
+    try {
+        DriverOf(driver)->SwitchLoggingOff(a, b);
+    } catch (...) {
+    }
+}
+
+EBODRIV_EXPORT void IndSetLoggingParameters(EboDriver driver, char **parameters,
+                                            DriverStatus *status) {
+    WithDriver(driver, status, [&](ToMeasFileDriver &d) {
+        std::string text = TextOf(parameters);
+        d.SetLoggingParameters(text, status);
+        plugin::HostSetString(parameters, text);
+    });
+}

@@ -1,0 +1,94 @@
+#include "platform/debug_output.h"
+#include "platform/message_box.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <mutex>
+#include <string>
+
+#ifdef _WIN32
+#include <windows.h>
+#endif
+
+namespace platform {
+namespace {
+
+std::mutex &SinkMutex() {
+    static std::mutex m;
+    return m;
+}
+TextSink &DebugSink() {
+    static TextSink s;
+    return s;
+}
+TextSink &MessageSink() {
+    static TextSink s;
+    return s;
+}
+
+void PlatformDebugOutput(std::string_view text) {
+    std::string copy(text);
+#ifdef _WIN32
+    OutputDebugStringA(copy.c_str());
+#else
+    if (std::getenv("EBODRIV_DEBUG") != nullptr) {
+        std::fputs(copy.c_str(), stderr);
+        std::fflush(stderr);
+    }
+#endif
+}
+
+void PlatformMessageBox(std::string_view caption, std::string_view text) {
+    std::string c(caption), t(text);
+#ifdef _WIN32
+    MessageBoxA(nullptr, t.c_str(), c.c_str(), MB_OK);
+#else
+    std::fprintf(stderr, "%s: %s\n", c.c_str(), t.c_str());
+#endif
+}
+
+}  // namespace
+
+void DebugOutput(std::string_view text) {
+    TextSink sink;
+    {
+        std::lock_guard<std::mutex> lock(SinkMutex());
+        sink = DebugSink();
+    }
+    if (sink)
+        sink(text);
+    else
+        PlatformDebugOutput(text);
+}
+
+TextSink SetDebugSink(TextSink sink) {
+    std::lock_guard<std::mutex> lock(SinkMutex());
+    TextSink old = std::move(DebugSink());
+    DebugSink() = std::move(sink);
+    return old;
+}
+
+void ShowMessageBox(std::string_view caption, std::string_view text) {
+    TextSink sink;
+    {
+        std::lock_guard<std::mutex> lock(SinkMutex());
+        sink = MessageSink();
+    }
+    if (sink) {
+        std::string line(caption);
+        line += ": ";
+        line += text;
+        sink(line);
+    } else {
+        PlatformMessageBox(caption, text);
+    }
+}
+
+TextSink SetMessageBoxSink(TextSink sink) {
+    std::lock_guard<std::mutex> lock(SinkMutex());
+    TextSink old = std::move(MessageSink());
+    MessageSink() = std::move(sink);
+    return old;
+}
+
+}  // namespace platform

@@ -1,0 +1,30 @@
+// NumericLocaleGuard: the C run-time's numeric locale is "C" for the guard's
+// scope and restored on every exit. The readers parse numbers with their own
+// locale-free conversions; the guard keeps any C run-time formatting inside
+// a header read locale-neutral as well.
+#pragma once
+
+#include <string>
+
+namespace platform {
+
+class NumericLocaleGuard {
+public:
+    NumericLocaleGuard() { Start(); }
+    ~NumericLocaleGuard() { End(); }
+    NumericLocaleGuard(const NumericLocaleGuard &) = delete;
+    NumericLocaleGuard &operator=(const NumericLocaleGuard &) = delete;
+
+    void Start();
+    void End();
+    bool Active() const { return active_; }
+
+private:
+    bool active_ = false;
+    bool hasSaved_ = false;
+    std::string saved_;
+    void *savedHandle_ = nullptr;  // per-thread locale in force before Start
+    void *numericC_ = nullptr;     // per-thread locale installed by Start
+};
+
+}  // namespace platform

@@ -1,0 +1,212 @@
+// POSIX implementations of the platform services.
+#ifndef _WIN32
+
+#include "platform/code_page.h"
+#include "platform/file_io.h"
+#include "platform/module_symbols.h"
+#include "platform/numeric_locale.h"
+#include "platform/temp_file.h"
+
+#include <cerrno>
+#include <climits>
+#include <clocale>
+#include <cstdlib>
+#include <cstring>
+#include <dlfcn.h>
+#include <fcntl.h>
+#include <iconv.h>
+#include <locale.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace platform {
+
+// ---- symbol lookup -------------------------------------------------------
+
+void *LookupSymbol(void *hostModule, const char *name) {
+    if (hostModule == nullptr || name == nullptr) return nullptr;
+    void *handle = *static_cast<void **>(hostModule);
+    if (handle == nullptr) return nullptr;
+    return dlsym(handle, name);
+}
+
+// ---- temporary file ------------------------------------------------------
+
+bool CreateTempFile(const char *prefix, std::string &path) {
+    path.clear();
+    const char *dir = std::getenv("TMPDIR");
+    if (dir == nullptr || *dir == '\0') dir = "/tmp";
+    std::string pattern(dir);
+    if (pattern.back() != '/') pattern += '/';
+    pattern += prefix ? prefix : "";
+    pattern += "XXXXXX.tmp";
+    std::string buffer = pattern;
+    int fd = mkstemps(buffer.data(), 4);
+    if (fd < 0) return false;
+    fchmod(fd, 0600);
+    close(fd);
+    path = buffer;
+    return true;
+}
+
+bool RemoveFile(const std::string &path) { return ::unlink(path.c_str()) == 0; }
+
+// ---- code pages ----------------------------------------------------------
+
+namespace {
+
+std::string Convert(const char *from, std::string_view in, char unmappable) {
+    std::string out;
+    iconv_t cd = iconv_open("CP1252", from);
+    if (cd == reinterpret_cast<iconv_t>(-1)) return std::string(in);
+    out.reserve(in.size());
+    char *src = const_cast<char *>(in.data());
+    size_t srcLeft = in.size();
+    char buffer[4096];
+    while (srcLeft > 0) {
+        char *dst = buffer;
+        size_t dstLeft = sizeof buffer;
+        size_t r = iconv(cd, &src, &srcLeft, &dst, &dstLeft);
+        out.append(buffer, dst);
+        if (r == static_cast<size_t>(-1)) {
+            if (errno == E2BIG) continue;
+            // Unmappable or invalid input: one replacement character per input
+            // unit, then go on behind it.
+            size_t unit = std::strcmp(from, "UTF-16LE") == 0 ? 2 : 1;
+            if (errno == EINVAL && srcLeft < unit) break;
+            if (unit == 2 && srcLeft >= 4) {
+                unsigned hi = static_cast<unsigned char>(src[1]);
+                if (hi >= 0xD8 && hi <= 0xDB) unit = 4;  // surrogate pair: one character
+            }
+            out += unmappable;
+            src += unit <= srcLeft ? unit : srcLeft;
+            srcLeft -= unit <= srcLeft ? unit : srcLeft;
+        }
+    }
+    iconv_close(cd);
+    return out;
+}
+
+}  // namespace
+
+std::string OemToAnsi(std::string_view oem) {
+    std::string out = Convert("CP850", oem, '?');
+    // CP850 holds box-drawing and other characters that CP1252 lacks; keep the
+    // text's length as the Windows conversion does.
+    return out;
+}
+
+std::string Utf16LeToAnsi(std::string_view bytes) {
+    return Convert("UTF-16LE", bytes.substr(0, bytes.size() & ~size_t(1)), '?');
+}
+
+// ---- files ---------------------------------------------------------------
+
+bool QueryFileStatus(const std::string &path, FileStatus &status) {
+    status = FileStatus{};
+    if (path.empty()) return false;
+    struct stat st;
+    if (::stat(path.c_str(), &st) != 0) return false;
+    status.exists = true;
+    status.regular = S_ISREG(st.st_mode);
+    status.size = status.regular ? static_cast<int64_t>(st.st_size) : 0;
+    return true;
+}
+
+bool IsRegularFile(const std::string &path) {
+    FileStatus st;
+    return QueryFileStatus(path, st) && st.regular;
+}
+
+InputFile::~InputFile() { Close(); }
+
+bool InputFile::Open(const std::string &path) {
+    Close();
+    if (path.empty()) return false;
+    // O_NONBLOCK so that opening a FIFO never waits for a writer; the file is
+    // rejected below unless it is regular.
+    int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) return false;
+    struct stat st;
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        ::close(fd);
+        return false;
+    }
+    int flags = ::fcntl(fd, F_GETFL);
+    if (flags >= 0) ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
+    fd_ = fd;
+    return true;
+}
+
+void InputFile::Close() {
+    if (fd_ >= 0) ::close(fd_);
+    fd_ = -1;
+}
+
+bool InputFile::IsOpen() const { return fd_ >= 0; }
+
+int64_t InputFile::Size() const {
+    if (fd_ < 0) return -1;
+    struct stat st;
+    if (::fstat(fd_, &st) != 0) return -1;
+    return static_cast<int64_t>(st.st_size);
+}
+
+bool InputFile::Seek(int64_t offset) {
+    if (fd_ < 0 || offset < 0) return false;
+    return ::lseek(fd_, static_cast<off_t>(offset), SEEK_SET) == static_cast<off_t>(offset);
+}
+
+int64_t InputFile::Read(void *buffer, int64_t size) {
+    if (fd_ < 0 || size < 0) return -1;
+    char *p = static_cast<char *>(buffer);
+    int64_t done = 0;
+    while (done < size) {
+        size_t chunk = static_cast<size_t>(std::min<int64_t>(size - done, 1 << 30));
+        ssize_t r = ::read(fd_, p + done, chunk);
+        if (r < 0) {
+            if (errno == EINTR) continue;
+            return done > 0 ? done : -1;
+        }
+        if (r == 0) break;
+        done += r;
+    }
+    return done;
+}
+
+// ---- numeric locale ------------------------------------------------------
+
+void NumericLocaleGuard::Start() {
+    if (active_) End();
+    // Per thread: a locale object that is "C" for numbers and the thread's
+    // current locale otherwise, installed with uselocale.
+    locale_t current = uselocale(static_cast<locale_t>(0));
+    locale_t copy = duplocale(current);
+    if (copy == static_cast<locale_t>(0)) return;
+    locale_t numericC = newlocale(LC_NUMERIC_MASK, "C", copy);
+    if (numericC == static_cast<locale_t>(0)) {
+        freelocale(copy);
+        return;
+    }
+    locale_t previous = uselocale(numericC);
+    savedHandle_ = previous;
+    hasSaved_ = true;
+    saved_ = "";
+    numericC_ = numericC;
+    active_ = true;
+}
+
+void NumericLocaleGuard::End() {
+    if (!active_) return;
+    uselocale(static_cast<locale_t>(savedHandle_));
+    freelocale(static_cast<locale_t>(numericC_));
+    numericC_ = nullptr;
+    savedHandle_ = nullptr;
+    hasSaved_ = false;
+    saved_.clear();
+    active_ = false;
+}
+
+}  // namespace platform
+
+#endif  // !_WIN32
