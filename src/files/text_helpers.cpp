@@ -1,0 +1,163 @@
+#include "files/text_helpers.h"
+
+#include "platform/ascii.h"
+#include "platform/file_io.h"
+
+#include <charconv>
+#include <cmath>
+#include <limits>
+
+namespace EboFile {
+
+using platform::IsDigitAscii;
+using platform::IsSpaceAscii;
+
+bool FileExists(const std::string &path) {
+    platform::FileStatus status;
+    return platform::QueryFileStatus(path, status);
+}
+
+void TrimBoth(std::string &text) {
+    size_t begin = 0, end = text.size();
+    while (begin < end && IsSpaceAscii(text[begin])) ++begin;
+    while (end > begin && IsSpaceAscii(text[end - 1])) --end;
+    if (begin > 0 || end < text.size()) text = text.substr(begin, end - begin);
+}
+
+double ConvertDoublePrefix(std::string_view text, size_t *consumed) {
+    size_t i = 0, n = text.size();
+    if (consumed) *consumed = 0;
+    while (i < n && IsSpaceAscii(text[i])) ++i;
+    size_t numberStart = i;
+    bool negative = false;
+    if (i < n && (text[i] == '+' || text[i] == '-')) negative = text[i++] == '-';
+
+    auto matchWord = [&](std::string_view word) {
+        if (n - i < word.size()) return false;
+        for (size_t k = 0; k < word.size(); ++k)
+            if (platform::ToLowerAscii(text[i + k]) != word[k]) return false;
+        return true;
+    };
+    if (matchWord("inf")) {
+        i += matchWord("infinity") ? 8 : 3;
+        if (consumed) *consumed = i;
+        return negative ? -std::numeric_limits<double>::infinity()
+                        : std::numeric_limits<double>::infinity();
+    }
+    if (matchWord("nan")) {
+        i += 3;
+        if (consumed) *consumed = i;
+        return std::numeric_limits<double>::quiet_NaN();
+    }
+
+    // Gather the mantissa and exponent into a normalised text for from_chars.
+    std::string normal;
+    normal.reserve(n - i + 2);
+    size_t digits = 0;
+    while (i < n && IsDigitAscii(text[i])) normal += text[i++], ++digits;
+    if (i < n && text[i] == '.') {
+        normal += text[i++];
+        while (i < n && IsDigitAscii(text[i])) normal += text[i++], ++digits;
+    }
+    if (digits == 0) return 0.0;  // no number: nothing consumed
+    size_t end = i;
+    if (i < n && (text[i] == 'e' || text[i] == 'E' || text[i] == 'd' || text[i] == 'D')) {
+        size_t j = i + 1;
+        std::string exponent = "e";
+        if (j < n && (text[j] == '+' || text[j] == '-')) exponent += text[j++];
+        size_t expDigits = 0;
+        while (j < n && IsDigitAscii(text[j])) exponent += text[j++], ++expDigits;
+        if (expDigits > 0) {
+            normal += exponent;
+            end = j;
+        }
+    }
+    (void)numberStart;
+    double value = 0.0;
+    auto result = std::from_chars(normal.data(), normal.data() + normal.size(), value,
+                                  std::chars_format::general);
+    if (result.ec == std::errc::result_out_of_range) {
+        // Like strtod: overflow gives infinity, underflow gives zero.
+        bool big = false;
+        size_t e = normal.find('e');
+        if (e != std::string::npos) big = normal[e + 1] != '-';
+        else big = true;
+        value = big ? std::numeric_limits<double>::infinity() : 0.0;
+    }
+    if (consumed) *consumed = end;
+    return negative ? -value : value;
+}
+
+int32_t ConvertLongPrefix(std::string_view text, bool *overflow) {
+    size_t i = 0, n = text.size();
+    if (overflow) *overflow = false;
+    while (i < n && IsSpaceAscii(text[i])) ++i;
+    bool negative = false;
+    if (i < n && (text[i] == '+' || text[i] == '-')) negative = text[i++] == '-';
+    int64_t value = 0;
+    bool over = false;
+    while (i < n && IsDigitAscii(text[i])) {
+        if (!over) {
+            value = value * 10 + (text[i] - '0');
+            if (value > int64_t(std::numeric_limits<int32_t>::max()) + 1) over = true;
+        }
+        ++i;
+    }
+    if (negative) value = -value;
+    if (over || value > std::numeric_limits<int32_t>::max() ||
+        value < std::numeric_limits<int32_t>::min()) {
+        if (overflow) *overflow = true;
+        return negative ? std::numeric_limits<int32_t>::min()
+                        : std::numeric_limits<int32_t>::max();
+    }
+    return static_cast<int32_t>(value);
+}
+
+bool ParseDouble(std::string_view text, double &value) {
+    if (text.empty()) {
+        value = 0.0;
+        return true;
+    }
+    for (char c : text) {
+        bool ok = IsDigitAscii(c) || c == 'E' || c == 'e' || c == 'D' || c == 'd' || c == '+' ||
+                  c == '-' || c == '.' || c == ' ';
+        if (!ok) return false;
+    }
+    value = ConvertDoublePrefix(text);
+    return true;
+}
+
+bool ParseLong(std::string_view text, int32_t &value) {
+    if (text.empty()) {
+        value = 0;
+        return true;
+    }
+    for (char c : text)
+        if (!(IsDigitAscii(c) || c == '+' || c == '-' || c == ' ')) return false;
+    value = ConvertLongPrefix(text);
+    return true;
+}
+
+bool GetField(std::string_view line, int n, std::string &field, char separator) {
+    field.clear();
+    if (line.empty() || n < 0) return false;
+    size_t start = 0;
+    for (int k = 0; k < n; ++k) {
+        size_t sep = line.find(separator, start);
+        if (sep == std::string_view::npos) return false;
+        start = sep + 1;
+    }
+    if (start >= line.size()) return true;
+    size_t end = line.find(separator, start);
+    if (end == std::string_view::npos) end = line.size();
+    field.assign(line.substr(start, end - start));
+    return true;
+}
+
+bool GetFieldDouble(std::string_view line, int n, double &value, char separator) {
+    std::string field;
+    if (!GetField(line, n, field, separator)) return false;
+    return ParseDouble(field, value);
+}
+
+}  // namespace EboFile
