@@ -1,5 +1,5 @@
+#include "files/header_reader.h"
 #include "files/meas_matrix.h"
-
 #include "platform/ascii.h"
 
 namespace EboFile {
@@ -34,7 +34,7 @@ TOMeasMatrix *CreateMeasMatrix(const std::string &path) {
     if (!SplitFileName(path, directory, name, extension)) return nullptr;
     TOMeasMatrix *reader = nullptr;
     if (extension == "dat") {
-        reader = nullptr;  // header-file reader: not yet available
+        reader = new TOEBOMatrix;
     } else if (extension == "chn") {
         reader = nullptr;  // MME reader: not yet available
     }

@@ -1,11 +1,11 @@
 #include "files/text_helpers.h"
 
-#include "platform/ascii.h"
-#include "platform/file_io.h"
-
 #include <charconv>
 #include <cmath>
 #include <limits>
+
+#include "platform/ascii.h"
+#include "platform/file_io.h"
 
 namespace EboFile {
 
@@ -80,8 +80,10 @@ double ConvertDoublePrefix(std::string_view text, size_t *consumed) {
         // Like strtod: overflow gives infinity, underflow gives zero.
         bool big = false;
         size_t e = normal.find('e');
-        if (e != std::string::npos) big = normal[e + 1] != '-';
-        else big = true;
+        if (e != std::string::npos)
+            big = normal[e + 1] != '-';
+        else
+            big = true;
         value = big ? std::numeric_limits<double>::infinity() : 0.0;
     }
     if (consumed) *consumed = end;
@@ -107,8 +109,7 @@ int32_t ConvertLongPrefix(std::string_view text, bool *overflow) {
     if (over || value > std::numeric_limits<int32_t>::max() ||
         value < std::numeric_limits<int32_t>::min()) {
         if (overflow) *overflow = true;
-        return negative ? std::numeric_limits<int32_t>::min()
-                        : std::numeric_limits<int32_t>::max();
+        return negative ? std::numeric_limits<int32_t>::min() : std::numeric_limits<int32_t>::max();
     }
     return static_cast<int32_t>(value);
 }

@@ -1,0 +1,72 @@
+// TOASCIIFile: a small text file held in memory as a run of zero-terminated
+// lines, read from a position that can be rewound. The header reader scans a
+// header several times, as whole lines and as key lines ("number,value").
+// Single-byte text (ANSI or DOS/OEM) and UTF-16 little-endian with a
+// byte-order mark are understood; CR LF, LF and CR each end a line.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace EboFile {
+
+enum class LineKind : int32_t {
+    Other = 0,         // any other line, also a number without a comma
+    ChannelBegin = 1,  // "#BEGINCHANNELHEADER"
+    ChannelEnd = 2,    // "#ENDCHANNELHEADER"
+    Key = 3,           // number, comma, value
+    GlobalBegin = 4,   // "#BEGINGLOBALHEADER"
+    GlobalEnd = 5,     // "#ENDGLOBALHEADER"
+};
+
+class TOASCIIFile {
+public:
+    // Reads the whole file at path. False when it does not exist or its status
+    // cannot be read (the previous text stays), or when it cannot be opened,
+    // read, converted or held in memory (no text remains).
+    bool LoadText(const std::string &path);
+
+    // The current line, zero-terminated; null when the lines have run out.
+    const char *CurrentLine() const;
+    // Steps to the next line; false when there is no current line.
+    bool NextLine();
+    // Copies the current line and steps on; false when there is none.
+    bool ReadLine(std::string &line);
+    void Rewind() { line_ = 0; }
+
+    // Remembers on; with on, converts the text from the OEM to the ANSI code
+    // page once (a text read as UTF-16 counts as converted) and rewinds.
+    void SetOemMode(bool on);
+    bool OemMode() const { return oemMode_; }
+    bool OemConverted() const { return oemConverted_; }
+
+    // Reads the current line as a marker or key line and steps on. For a key
+    // line (kind Key) key is the leading number, text points behind the first
+    // comma (into the reader's buffer, valid until the next LoadText), and
+    // value is the number there when key >= 215 and the text does not start
+    // with a letter, else 0.0. False when the lines have run out.
+    bool ReadKeyLine(LineKind &kind, int32_t &key, double &value, const char *&text);
+
+    // Recognises a section marker in a line whose first character is '#'.
+    static bool ClassifyMarker(std::string_view line, LineKind &kind);
+
+    // Number of text bytes held (0 when no text is loaded).
+    int64_t TextLength() const { return static_cast<int64_t>(textLength_); }
+
+private:
+    void Clear();
+
+    // The text with every line end replaced by zero bytes, followed by two
+    // zero bytes; lineStarts_ holds the offset of each line's first byte.
+    std::string text_;
+    size_t textLength_ = 0;
+    std::vector<size_t> lineStarts_;
+    size_t line_ = 0;  // index of the current line
+    bool oemMode_ = false;
+    bool oemConverted_ = false;
+};
+
+}  // namespace EboFile

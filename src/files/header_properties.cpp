@@ -1,0 +1,288 @@
+// The header-file reader's answers from its header: global properties,
+// data-set comments and the per-channel properties. Only
+// CheckChannelDatFile looks at the file system.
+#include <cinttypes>
+#include <cstdio>
+
+#include "files/header_reader.h"
+#include "files/text_helpers.h"
+#include "platform/ascii.h"
+#include "platform/message_box.h"
+
+namespace EboFile {
+
+namespace {
+
+// The same text serves the three numbered attribute operations.
+void ShowInvalidNumber(int number) {
+    char text[64];
+    std::snprintf(text, sizeof text, "TOEBOMatrix::GetRegVar invalid value for Number %ld",
+                  static_cast<long>(number));
+    platform::ShowMessageBox("EboDriv", text);
+}
+
+bool GetListEntry(const std::vector<std::string> &list, int i, std::string &text) {
+    if (i < 0 || static_cast<size_t>(i) >= list.size()) {
+        text.clear();
+        return false;
+    }
+    text = list[i];
+    return true;
+}
+
+}  // namespace
+
+ChannelHeader *TOEBOMatrix::Channel(int ch) {
+    if (ch < 0 || static_cast<size_t>(ch) >= header_.channels.size()) return nullptr;
+    return &header_.channels[ch];
+}
+
+// ---- global properties -----------------------------------------------------
+
+bool TOEBOMatrix::GetDataSetComment(int i, std::string &text) {
+    return GetListEntry(header_.comments, i, text);
+}
+
+bool TOEBOMatrix::GetDataSetCommentName(int i, std::string &text) {
+    return GetListEntry(header_.commentNames, i, text);
+}
+
+int TOEBOMatrix::GetDataSetCommentCount() {
+    return static_cast<int>(header_.comments.size());
+}
+
+bool TOEBOMatrix::GetGlobalText(int number, std::string &text) {
+    return GetListEntry(header_.globalTexts, number, text);
+}
+
+std::string TOEBOMatrix::GetOriginKeyword() {
+    return header_.originKeyword;
+}
+std::string TOEBOMatrix::GetRevisionNumber() {
+    return header_.revisionNumber;
+}
+std::string TOEBOMatrix::GetTimeFormat() {
+    return header_.timeFormat;
+}
+double TOEBOMatrix::GetNoValue() {
+    return header_.noValue;
+}
+std::string TOEBOMatrix::GetByteOrder() {
+    return header_.byteOrder;
+}
+std::string TOEBOMatrix::GetFontName() {
+    return header_.fontName;
+}
+int TOEBOMatrix::GetFontSize() {
+    return header_.fontSize;
+}
+std::string TOEBOMatrix::GetPropFontName() {
+    return header_.propFontName;
+}
+int TOEBOMatrix::GetPropFontSize() {
+    return header_.propFontSize;
+}
+
+std::string TOEBOMatrix::GetAddText(int &number) {
+    if (number < 1 || number > static_cast<int>(header_.addTexts.size())) return std::string();
+    return header_.addTexts[number - 1];
+}
+
+int TOEBOMatrix::GetChannelReservedValue(int) {
+    return -1;
+}
+int TOEBOMatrix::GetChannelCount() {
+    return static_cast<int>(header_.channels.size());
+}
+bool TOEBOMatrix::GetChannelReservedFlag(int) {
+    return true;
+}
+int TOEBOMatrix::GetMaxValueCount() {
+    return header_.maxValueCount;
+}
+
+// ---- per-channel properties ------------------------------------------------
+
+std::string TOEBOMatrix::GetChannelName(int ch) {
+    ChannelHeader *c = Channel(ch);
+    return c ? c->name : std::string();
+}
+
+std::string TOEBOMatrix::GetChannelComment(int ch) {
+    ChannelHeader *c = Channel(ch);
+    return c ? c->comment : std::string();
+}
+
+std::string TOEBOMatrix::GetUnitName(int ch) {
+    ChannelHeader *c = Channel(ch);
+    return c ? c->unit : std::string();
+}
+
+std::string TOEBOMatrix::GetChannelType(int ch) {
+    ChannelHeader *c = Channel(ch);
+    return c ? c->channelType : std::string();
+}
+
+std::string TOEBOMatrix::GetChannelDataType(int ch) {
+    ChannelHeader *c = Channel(ch);
+    return c ? c->dataTypeName : std::string();
+}
+
+double TOEBOMatrix::GetChannelNoValue(int ch) {
+    ChannelHeader *c = Channel(ch);
+    return c ? c->noValue : 0.0;
+}
+
+int TOEBOMatrix::GetChannelDisplayType(int ch) {
+    ChannelHeader *c = Channel(ch);
+    return c ? c->displayType : 0;
+}
+
+bool TOEBOMatrix::CheckChannelDatFile(int ch) {
+    ChannelHeader *c = Channel(ch);
+    if (c == nullptr) return false;
+    if (c->isImplicit) return true;
+    // A missing file is not looked for again until the header is read anew,
+    // so repeated value requests cost no file-system query.
+    if (c->dataFileMissing) return false;
+    if (FileExists(c->dataFile)) return true;
+    c->dataFileMissing = true;
+    return false;
+}
+
+std::string TOEBOMatrix::GetChannelDatFile(int ch) {
+    ChannelHeader *c = Channel(ch);
+    return c ? c->dataFile : std::string();
+}
+
+double TOEBOMatrix::GetRegVar(int ch, int number) {
+    ChannelHeader *c = Channel(ch);
+    if (c == nullptr) return 0.0;
+    if (number < 0 || static_cast<size_t>(number) >= c->regVars.size()) {
+        ShowInvalidNumber(number);
+        return 0.0;
+    }
+    return c->regVars[number];
+}
+
+int TOEBOMatrix::GetValueCount(int ch) {
+    ChannelHeader *c = Channel(ch);
+    return c ? c->valueCount : 0;
+}
+
+bool TOEBOMatrix::SetValueCount(int ch, int) {
+    return Channel(ch) != nullptr;
+}
+
+int TOEBOMatrix::GetFileChnAttrInt(int ch, int number) {
+    ChannelHeader *c = Channel(ch);
+    if (c == nullptr) return 0;
+    if (number < 0 || static_cast<size_t>(number) >= c->attrInts.size()) {
+        ShowInvalidNumber(number);
+        return 0;
+    }
+    return c->attrInts[number];
+}
+
+std::string TOEBOMatrix::GetFileChnAttrTxt(int ch, int number) {
+    ChannelHeader *c = Channel(ch);
+    if (c == nullptr) return std::string();
+    if (number < 0 || static_cast<size_t>(number) >= c->attrTexts.size()) {
+        ShowInvalidNumber(number);
+        return std::string();
+    }
+    return c->attrTexts[number];
+}
+
+std::string TOEBOMatrix::GetFileChnMomoKey(int ch) {
+    ChannelHeader *c = Channel(ch);
+    return c ? c->monotony : std::string();
+}
+
+std::string TOEBOMatrix::GetFileChnSeperatorSymbol(int ch) {
+    ChannelHeader *c = Channel(ch);
+    return c ? c->separator : std::string();
+}
+
+int TOEBOMatrix::GetFileChnBitmask(int ch) {
+    ChannelHeader *c = Channel(ch);
+    return c ? c->bitMask : 0;
+}
+
+std::string TOEBOMatrix::GetFileChnStorageMode(int ch) {
+    ChannelHeader *c = Channel(ch);
+    return c ? c->storageMode : std::string();
+}
+
+std::string TOEBOMatrix::GetFileChnExponentSymbol(int ch) {
+    ChannelHeader *c = Channel(ch);
+    return c ? c->exponentSymbol : std::string();
+}
+
+std::string TOEBOMatrix::GetFileChnDecimalSymbol(int ch) {
+    ChannelHeader *c = Channel(ch);
+    return c ? c->decimalSymbol : std::string();
+}
+
+std::string TOEBOMatrix::GetFileChnKeywordForNoValues(int ch) {
+    ChannelHeader *c = Channel(ch);
+    return c ? c->noValuesKeyword : std::string(kNotCalculated);
+}
+
+int TOEBOMatrix::GetFileChnPointer1stValue(int ch) {
+    ChannelHeader *c = Channel(ch);
+    return c ? c->firstValueIndex : 0;
+}
+
+int TOEBOMatrix::GetFileChnOffsetForBlock(int ch) {
+    ChannelHeader *c = Channel(ch);
+    return c ? c->blockOffset : 0;
+}
+
+int TOEBOMatrix::GetFileChnLocalAsciiPointer(int ch) {
+    ChannelHeader *c = Channel(ch);
+    return c ? c->localAsciiPointer : 0;
+}
+
+// ---- setters (memory only; nothing is written back) ------------------------
+
+bool TOEBOMatrix::SetChannelName(int ch, const std::string &text) {
+    ChannelHeader *c = Channel(ch);
+    if (c == nullptr) return false;
+    c->name = text;
+    return true;
+}
+
+bool TOEBOMatrix::SetChannelComment(int ch, const std::string &text) {
+    ChannelHeader *c = Channel(ch);
+    if (c == nullptr) return false;
+    c->comment = text;
+    return true;
+}
+
+bool TOEBOMatrix::SetUnitName(int ch, const std::string &text) {
+    ChannelHeader *c = Channel(ch);
+    if (c == nullptr) return false;
+    c->unit = text;
+    return true;
+}
+
+bool TOEBOMatrix::SetChannelType(int ch, const std::string &text) {
+    ChannelHeader *c = Channel(ch);
+    if (c == nullptr) return false;
+    c->channelType = text;  // isImplicit stays as fixed when the channel was stored
+    return true;
+}
+
+bool TOEBOMatrix::SetChannelDataType(int ch, const std::string &text) {
+    ChannelHeader *c = Channel(ch);
+    if (c == nullptr) return false;
+    c->dataTypeName = text;
+    if (const DataTypeEntry *type = FindDataType(platform::ToUpperAscii(text))) {
+        c->dataTypeCode = static_cast<int32_t>(type->format);
+        c->valueWidth = type->width;
+    }
+    return true;
+}
+
+}  // namespace EboFile

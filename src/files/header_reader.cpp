@@ -1,0 +1,386 @@
+#include "files/header_reader.h"
+
+#include <algorithm>
+#include <cmath>
+#include <string_view>
+#include <utility>
+
+#include "files/text_helpers.h"
+#include "platform/ascii.h"
+#include "platform/numeric_locale.h"
+
+namespace EboFile {
+
+namespace {
+
+bool StartsWith(std::string_view text, std::string_view prefix) {
+    return text.substr(0, prefix.size()) == prefix;
+}
+
+std::string Trimmed(std::string_view text) {
+    std::string out(text);
+    TrimBoth(out);
+    return out;
+}
+
+std::string RightTrimmed(std::string_view text) {
+    size_t end = text.size();
+    while (end > 0 && platform::IsSpaceAscii(text[end - 1])) --end;
+    return std::string(text.substr(0, end));
+}
+
+bool IsLetterAscii(char c) {
+    unsigned char u = static_cast<unsigned char>(c);
+    return (u >= 'a' && u <= 'z') || (u >= 'A' && u <= 'Z');
+}
+
+// The whole number of a key line's value: the number there truncated toward
+// zero. False when the value is not a number or the whole number does not fit
+// 32 bits, so that the field keeps its default instead of a wrapped value.
+bool WholeNumber(const char *text, int64_t &whole) {
+    if (IsLetterAscii(*text)) return false;
+    size_t consumed = 0;
+    double number = ConvertDoublePrefix(text, &consumed);
+    if (consumed == 0) return false;
+    if (!(number > -2147483649.0 && number < 2147483648.0)) return false;  // NaN too
+    whole = static_cast<int64_t>(std::trunc(number));
+    return true;
+}
+
+bool FitsInt32(int64_t v) {
+    return v >= INT32_MIN && v <= INT32_MAX;
+}
+
+// ---- global section --------------------------------------------------------
+
+enum class GlobalParse { Done, NotAHeader, Restart };
+
+// Applies one global key. Answers true when key 1 has just converted the text
+// from the OEM code page, so that the global section is read again, converted.
+bool ApplyGlobalKey(TOASCIIFile &text, int32_t key, const std::string &value, HeaderState &state) {
+    switch (key) {
+        case 1: {
+            state.originKeyword = value;
+            if (platform::ToUpperAscii(value).find("WIN") != std::string::npos) return false;
+            // Written by a DOS program: the whole text is in the OEM code page.
+            bool wasConverted = text.OemConverted();
+            text.SetOemMode(true);
+            return !wasConverted;
+        }
+        case 2:
+            state.revisionNumber = value;
+            break;
+        case 101:
+        case 103:
+        case 104:
+        case 105: {
+            size_t entry = static_cast<size_t>(key - 100);
+            if (state.globalTexts.size() <= entry) state.globalTexts.resize(entry + 1, "  ");
+            state.globalTexts[entry] = value;
+            break;
+        }
+        case 102:
+            state.comments.push_back(value);
+            break;
+        case 106:
+            state.commentNames.push_back(value);
+            break;
+        case 110:
+            state.timeFormat = value;
+            break;
+        case 111:
+            state.noValue = ConvertDoublePrefix(Trimmed(value));
+            break;
+        case 112:
+            state.byteOrder = Trimmed(value);
+            // "Low -> High" in the header means big-endian values.
+            state.swapBytes = StartsWith(platform::ToUpperAscii(state.byteOrder), "LOW");
+            break;
+        case 120:
+            state.fontName = value;
+            break;
+        case 121:
+            state.fontSize = ConvertLongPrefix(value);
+            break;
+        case 122:
+            state.propFontName = value;
+            break;
+        case 123:
+            state.propFontSize = ConvertLongPrefix(value);
+            break;
+        case 130:
+        case 131:
+        case 132:
+        case 133:
+            state.addTexts[key - 130] = value;
+            break;
+        default:
+            break;
+    }
+    return false;
+}
+
+GlobalParse ParseGlobalOnce(TOASCIIFile &text, HeaderState &state) {
+    std::string line;
+    while (text.ReadLine(line)) {
+        if (StartsWith(line, "EBOEXTENDED")) {
+            state.isEnglish = platform::ToUpperAscii(line).find("{@:ENGLISH") != std::string::npos;
+            continue;
+        }
+        if (!StartsWith(line, "#BEGINGLOBALHEADER")) continue;
+        state.globalTexts.assign(20, "  ");
+        state.comments.clear();
+        state.commentNames.clear();
+        while (text.ReadLine(line)) {
+            if (StartsWith(line, "#ENDGLOBALHEADER")) return GlobalParse::Done;
+            size_t comma = line.find(',');
+            if (comma == std::string::npos || comma < 1) continue;
+            int32_t key = ConvertLongPrefix(std::string_view(line).substr(0, comma));
+            if (ApplyGlobalKey(text, key, line.substr(comma + 1), state))
+                return GlobalParse::Restart;
+        }
+        return GlobalParse::Done;  // the lines ran out inside the section
+    }
+    return GlobalParse::NotAHeader;
+}
+
+// Fills the global members of state from the global section; the text is
+// left on the line after it. A conversion from the OEM code page starts the
+// section afresh on the converted text, so nothing read before it (comment
+// lines in particular) is kept twice or unconverted.
+bool ParseGlobalHeader(TOASCIIFile &text, HeaderState &state) {
+    text.SetOemMode(false);
+    for (;;) {
+        state = HeaderState{};
+        text.Rewind();
+        GlobalParse result = ParseGlobalOnce(text, state);
+        if (result != GlobalParse::Restart) return result == GlobalParse::Done;
+    }
+}
+
+// ---- channel sections ------------------------------------------------------
+
+std::string Translated(const std::string &value, const HeaderState &state) {
+    return state.isEnglish ? value : TranslateKeyword(value);
+}
+
+void ApplyChannelKey(int32_t key, double number, const char *text, const std::string &directory,
+                     HeaderState &state, ChannelHeader &c) {
+    std::string_view value(text);
+    int64_t whole = 0;
+    switch (key) {
+        case 200:
+            c.name = RightTrimmed(value);
+            break;
+        case 201:
+            c.comment = RightTrimmed(value);
+            break;
+        case 202:
+            c.unit = RightTrimmed(value);
+            break;
+        case 210:
+            c.channelType = platform::ToUpperAscii(Translated(Trimmed(value), state));
+            break;
+        case 211: {
+            // Only the file name counts: a channel's data file always lies beside
+            // its header, whatever directory the header names.
+            std::string name = Trimmed(value);
+            size_t separator = name.find_last_of("\\/");
+            if (separator != std::string::npos) name.erase(0, separator + 1);
+            TrimBoth(name);
+            c.dataFile = directory + name;
+            break;
+        }
+        case 213: {
+            std::string mode = Trimmed(value);
+            c.storageMode = Translated(mode, state);
+            c.isChannelStorage = platform::ToUpperAscii(mode) != "BLOCK";
+            break;
+        }
+        case 214: {
+            std::string name = platform::ToUpperAscii(Trimmed(value));
+            if (const DataTypeEntry *type = FindDataType(name)) {
+                c.dataTypeCode = static_cast<int32_t>(type->format);
+                c.valueWidth = type->width;
+            }
+            c.dataTypeName = std::move(name);
+            break;
+        }
+        case 215: {
+            int32_t mask = ConvertLongPrefix(value);
+            if (mask != 0) c.bitMask = mask;
+            break;
+        }
+        case 220:
+            if (WholeNumber(text, whole)) {
+                c.valueCount = whole < 0 ? 0 : static_cast<int32_t>(whole);
+                if (c.valueCount > state.maxValueCount) state.maxValueCount = c.valueCount;
+            }
+            break;
+        case 221:
+            if (WholeNumber(text, whole) && FitsInt32(whole - 1))
+                c.firstValueIndex = static_cast<int32_t>(whole - 1);
+            break;
+        case 222:
+            // Counted in values of the width in force: key 214 must come first.
+            if (WholeNumber(text, whole) && FitsInt32(whole * c.valueWidth))
+                c.blockOffset = static_cast<int32_t>(whole * c.valueWidth);
+            break;
+        case 223:
+            if (WholeNumber(text, whole)) c.localAsciiPointer = static_cast<int32_t>(whole);
+            break;
+        case 230:
+            c.separator = value;
+            break;
+        case 231:
+            c.decimalSymbol = value;
+            break;
+        case 232:
+            c.exponentSymbol = value;
+            break;
+        case 240:
+            c.startOrOffset = number;
+            break;
+        case 241:
+            c.incrementOrFactor = number;
+            break;
+        case 250:
+            c.minimum = number;
+            break;
+        case 251:
+            c.maximum = number;
+            break;
+        case 252:
+            c.noValuesKeyword = Translated(Trimmed(value), state);
+            break;
+        case 253:
+            c.monotony = Translated(Trimmed(value), state);
+            break;
+        case 254:
+            c.noValue = number;
+            break;
+        case 255:
+            c.noValueIsRaw = number > 0.9;
+            break;
+        case 260:
+            c.displayType = platform::EqualsNoCase(Translated(Trimmed(value), state), "TIME");
+            break;
+        case 270:
+        case 271:
+        case 272:
+        case 273:
+        case 274:
+        case 275:
+            c.regVars[key - 270] = number;
+            break;
+        case 280:
+        case 281:
+        case 282:
+        case 283:
+        case 284:
+            if (WholeNumber(text, whole)) c.attrInts[key - 280] = static_cast<int32_t>(whole);
+            break;
+        case 300:
+        case 301:
+            c.attrTexts[key - 300] = value;
+            break;
+        default:
+            break;
+    }
+}
+
+// Appends a finished channel record. Channels whose values are stored as text
+// are left out, so later channels move up.
+bool StoreChannel(ChannelHeader record, HeaderState &state) {
+    if (record.dataTypeCode == static_cast<int32_t>(NumberFormat::Ascii)) return false;
+    record.isImplicit = record.channelType == "IMPLICIT" || record.channelType == "IMPLIZIT";
+    if (record.isImplicit) {
+        if (record.valueCount > 0) {
+            double start = record.startOrOffset;
+            double end = start + (record.valueCount - 1) * record.incrementOrFactor;
+            record.minimum = std::min(start, end);
+            record.maximum = std::max(start, end);
+        } else {
+            // No values: the empty extent, as a loaded channel without values has.
+            record.minimum = DBL_MAX;
+            record.maximum = -DBL_MAX;
+        }
+    }
+    state.channels.push_back(std::move(record));
+    return true;
+}
+
+void ParseChannelHeaders(TOASCIIFile &text, const std::string &directory, HeaderState &state) {
+    ChannelHeader defaults;
+    defaults.noValue = state.noValue;
+    defaults.regVars.fill(state.noValue);
+    LineKind kind;
+    int32_t key;
+    double number;
+    const char *value = nullptr;
+    while (text.ReadKeyLine(kind, key, number, value)) {
+        if (kind != LineKind::ChannelBegin) continue;
+        ChannelHeader current = defaults;
+        bool ended = false;
+        while (text.ReadKeyLine(kind, key, number, value)) {
+            if (kind == LineKind::ChannelEnd) {
+                StoreChannel(std::move(current), state);
+                ended = true;
+                break;
+            }
+            if (kind == LineKind::Key)
+                ApplyChannelKey(key, number, value, directory, state, current);
+        }
+        if (!ended) break;  // a section cut short by the end of the text is dropped
+    }
+}
+
+// The directory part of path, with its last separator ('\' or '/').
+std::string DirectoryOf(const std::string &path) {
+    size_t separator = path.find_last_of("\\/");
+    return separator == std::string::npos ? std::string() : path.substr(0, separator + 1);
+}
+
+}  // namespace
+
+bool ParseHeader(TOASCIIFile &text, const std::string &directory, HeaderState &state) {
+    platform::NumericLocaleGuard cLocale;
+    if (!ParseGlobalHeader(text, state)) return false;
+    ParseChannelHeaders(text, directory, state);
+    return true;
+}
+
+TOEBOMatrix::TOEBOMatrix() = default;
+TOEBOMatrix::~TOEBOMatrix() = default;
+
+bool TOEBOMatrix::SetFileName(const std::string &path) {
+    if (!FileExists(path)) {
+        filePath_.clear();
+        return false;
+    }
+    filePath_ = path;
+    return true;
+}
+
+std::string TOEBOMatrix::GetFileName() {
+    return filePath_;
+}
+
+bool TOEBOMatrix::LoadFile(bool headerOnly) {
+    if (filePath_.empty()) return false;
+    // The new header is read completely before the old one is given up, so a
+    // refresh that fails leaves header, channels and comments as they were.
+    if (!textReader_.LoadText(filePath_)) return false;
+    HeaderState fresh;
+    if (!ParseHeader(textReader_, DirectoryOf(filePath_), fresh)) return false;
+    ReleaseValueArrays();
+    header_ = std::move(fresh);
+    if (!headerOnly) LoadAllChannels();
+    return true;
+}
+
+void TOEBOMatrix::ReleaseValueArrays() {
+    valueArrays_.clear();
+}
+
+}  // namespace EboFile

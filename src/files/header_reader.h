@@ -1,0 +1,149 @@
+// TOEBOMatrix: the measurement matrix of a header file (extension "dat").
+// The header is a text with one global section and one section per channel,
+// each line a numeric key, a comma and a value, keyword values in German or
+// English. The channel values lie in binary data files beside the header, or
+// are implicit (start plus index times increment).
+//
+// The reader's work is split over several files:
+//   header_reader.cpp      loading and parsing the header text
+//   header_dictionary.cpp  the German-to-English keyword dictionary
+//   header_properties.cpp  the global and per-channel property operations
+//   channel_data.cpp       reading, decoding and caching channel values
+#pragma once
+
+#include <array>
+#include <cfloat>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "files/ascii_file.h"
+#include "files/channel_header.h"
+#include "files/meas_matrix.h"
+
+namespace EboFile {
+
+// Everything one header text yields. A load parses into a fresh HeaderState
+// and replaces the reader's only when the parse succeeded, so a failed
+// refresh keeps the previous header whole and a successful one starts from
+// the defaults.
+struct HeaderState {
+    std::vector<ChannelHeader> channels;  // file order, ASCII channels left out
+    int32_t maxValueCount = 0;            // largest key 220 of any channel section
+    // Numbered global texts (1 title, 3 author, 4 date, 5 time): 20 entries of
+    // two blanks once a global section began; empty before.
+    std::vector<std::string> globalTexts;
+    bool swapBytes = false;             // key 112 starts with "LOW": stored values are big-endian
+    std::string originKeyword;          // 1
+    std::string revisionNumber;         // 2
+    std::vector<std::string> comments;  // 102 lines in order
+    std::vector<std::string> commentNames;  // 106 lines in order
+    std::string timeFormat;                 // 110
+    double noValue = DBL_MAX;               // 111: the file's no-value marker
+    std::string byteOrder;                  // 112, trimmed
+    std::string fontName;                   // 120
+    int32_t fontSize = 0;                   // 121
+    std::string propFontName;               // 122
+    int32_t propFontSize = 0;               // 123
+    std::array<std::string, 4> addTexts;    // 130-133
+    bool isEnglish = false;                 // an "EBOEXTENDED" line says "{@:ENGLISH"
+};
+
+// The German keyword values of keys 210, 213, 252, 253 and 260 in English
+// (trimmed, compared without regard to case); other texts come back as given.
+std::string TranslateKeyword(const std::string &text);
+
+// Parses a header text (rewound first) into state; channel data files are
+// taken to lie in directory (which ends with its separator, or is empty).
+// False when the text has no line starting with "#BEGINGLOBALHEADER".
+bool ParseHeader(TOASCIIFile &text, const std::string &directory, HeaderState &state);
+
+class TOEBOMatrix : public TOMeasMatrix {
+public:
+    TOEBOMatrix();
+    ~TOEBOMatrix() override;
+    TOEBOMatrix(const TOEBOMatrix &) = delete;
+    TOEBOMatrix &operator=(const TOEBOMatrix &) = delete;
+
+    bool SetFileName(const std::string &path) override;
+    std::string GetFileName() override;
+    // Reads the header anew. False (and the previous header kept) when no path
+    // is remembered, the text cannot be read, or it is not a header.
+    bool LoadFile(bool headerOnly) override;
+    bool GetDataSetComment(int i, std::string &text) override;
+    bool GetDataSetCommentName(int i, std::string &text) override;
+    int GetDataSetCommentCount() override;
+    bool GetGlobalText(int number, std::string &text) override;
+    std::string GetOriginKeyword() override;
+    std::string GetRevisionNumber() override;
+    std::string GetTimeFormat() override;
+    double GetNoValue() override;
+    std::string GetByteOrder() override;
+    std::string GetFontName() override;
+    int GetFontSize() override;
+    std::string GetPropFontName() override;
+    int GetPropFontSize() override;
+    std::string GetAddText(int &number) override;
+    std::string GetChannelName(int ch) override;
+    bool SetChannelName(int ch, const std::string &text) override;
+    std::string GetChannelComment(int ch) override;
+    bool SetChannelComment(int ch, const std::string &text) override;
+    std::string GetUnitName(int ch) override;
+    bool SetUnitName(int ch, const std::string &text) override;
+    std::string GetChannelType(int ch) override;
+    bool SetChannelType(int ch, const std::string &text) override;
+    std::string GetChannelDataType(int ch) override;
+    bool SetChannelDataType(int ch, const std::string &text) override;
+    bool GetChannelExtend(int ch, double &min, double &max, int first, int last) override;
+    double GetChannelNoValue(int ch) override;
+    int GetChannelDisplayType(int ch) override;
+    bool CheckChannelDatFile(int ch) override;
+    std::string GetChannelDatFile(int ch) override;
+    double GetRegVar(int ch, int number) override;
+    int GetChannelReservedValue(int ch) override;
+    int GetChannelCount() override;
+    bool GetChannelReservedFlag(int ch) override;
+    int GetValueCount(int ch) override;
+    bool SetValueCount(int ch, int count) override;
+    double GetValue(int ch, int i) override;
+    bool SetValue(int ch, int i, double v) override;
+    const double *GetValues(int ch) override;
+    int GetMaxValueCount() override;
+    bool UnloadChannel(int ch) override;
+    bool UnloadAllChannels() override;
+    int GetFileChnAttrInt(int ch, int number) override;
+    std::string GetFileChnAttrTxt(int ch, int number) override;
+    std::string GetFileChnMomoKey(int ch) override;
+    std::string GetFileChnSeperatorSymbol(int ch) override;
+    int GetFileChnBitmask(int ch) override;
+    std::string GetFileChnStorageMode(int ch) override;
+    std::string GetFileChnExponentSymbol(int ch) override;
+    std::string GetFileChnDecimalSymbol(int ch) override;
+    std::string GetFileChnKeywordForNoValues(int ch) override;
+    int GetFileChnPointer1stValue(int ch) override;
+    int GetFileChnOffsetForBlock(int ch) override;
+    int GetFileChnLocalAsciiPointer(int ch) override;
+
+    // Reads, decodes and caches the values of channel ch (channel_data.cpp).
+    bool LoadChannelValues(int ch);
+    // LoadChannelValues for every channel; the results are not looked at.
+    void LoadAllChannels();
+
+private:
+    // The record of channel ch, or null when ch is not a channel index.
+    ChannelHeader *Channel(int ch);
+    // Releases every loaded value array.
+    void ReleaseValueArrays();
+
+    std::string filePath_;
+    // Loaded values per channel index: null, or an owned array of the
+    // channel's valueCount doubles (non-null also for 0 values). The table
+    // grows as channels are loaded; entries of channels never loaded are null
+    // or missing.
+    std::vector<std::unique_ptr<double[]>> valueArrays_;
+    HeaderState header_;  // channels, the file's noValue and swapBytes among it
+    TOASCIIFile textReader_;
+};
+
+}  // namespace EboFile
