@@ -1,0 +1,343 @@
+// EboHost: the reference host's services, exported by name so that a driver
+// module binds them the way it binds a real host's. Strings, instance ids and
+// data blocks are made and freed here and tracked, so that a test sees what a
+// driver leaked or released twice. The test variants EboHostNoDelete and
+// EboHostNoSetString are built from this file without one of the services.
+#include "ebodriv.h"
+#include "ebohost_control.h"
+
+#include <atomic>
+#include <cstdlib>
+#include <cstring>
+#include <mutex>
+#include <unordered_map>
+#include <unordered_set>
+
+#if defined(_WIN32)
+#define EBOHOST_EXPORT extern "C" __declspec(dllexport)
+#else
+#define EBOHOST_EXPORT extern "C" __attribute__((visibility("default")))
+#endif
+
+namespace {
+
+// The host's instance-id object: the documented layout first, then what the
+// host keeps for itself. The host field points back to the record, the entity
+// field to the host's own copy of the entity name.
+struct HostId {
+    ToInstExIdDa id;
+    char *name;
+    char *entity;
+};
+
+struct Block {
+    int32_t type;
+    int32_t count;
+};
+
+struct HostState {
+    std::mutex mutex;
+    std::unordered_set<char *> strings;
+    std::unordered_map<ToInstExIdDa *, HostId *> ids;
+    std::unordered_map<void *, Block> blocks;
+};
+
+HostState &State() {
+    static HostState *state = new HostState;  // outlives every static destructor
+    return *state;
+}
+
+std::atomic<int32_t> misuses{0};
+std::atomic<int32_t> injected{0};
+std::atomic<int64_t> calls[EBOHOST_SERVICE_COUNT];
+
+// One-shot failure: armed with n, the n-th call afterwards fails.
+struct FailureTrigger {
+    std::atomic<int32_t> remaining{0};
+
+    void Arm(int32_t n) { remaining.store(n > 0 ? n : 0); }
+    bool Fires() {
+        int32_t left = remaining.load();
+        while (left > 0) {
+            if (remaining.compare_exchange_weak(left, left - 1)) {
+                if (left == 1) {
+                    ++injected;
+                    return true;
+                }
+                return false;
+            }
+        }
+        return false;
+    }
+};
+
+FailureTrigger newFailure;
+FailureTrigger createIdFailure;
+
+void Count(int service) { ++calls[service]; }
+void Misuse() { ++misuses; }
+
+char *CopyText(const char *text) {
+    if (text == nullptr) text = "";
+    size_t size = std::strlen(text) + 1;
+    char *copy = static_cast<char *>(std::malloc(size));
+    if (copy != nullptr) std::memcpy(copy, text, size);
+    return copy;
+}
+
+// A copy of text registered as a host string.
+char *NewString(const char *text) {
+    char *copy = CopyText(text);
+    if (copy == nullptr) return nullptr;
+    std::lock_guard<std::mutex> lock(State().mutex);
+    State().strings.insert(copy);
+    return copy;
+}
+
+// Frees text if the host made it; answers whether it did.
+bool FreeOwnedString(char *text) {
+    if (text == nullptr) return true;
+    {
+        std::lock_guard<std::mutex> lock(State().mutex);
+        if (State().strings.erase(text) == 0) return false;
+    }
+    std::free(text);
+    return true;
+}
+
+// Replaces the text in *target by a host copy of text; a previous text is
+// freed only when the host made it (the variable may hold a literal of the
+// host's own program, or null).
+void ReplaceString(char **target, const char *text) {
+    char *copy = NewString(text);
+    char *old = *target;
+    *target = copy;
+    FreeOwnedString(old);
+}
+
+size_t WidthOf(int32_t type) {
+    switch (type) {
+    case EBODRIV_DT_BYTE: return 1;
+    case EBODRIV_DT_SHORT: return 2;
+    case EBODRIV_DT_LONG: return 4;
+    case EBODRIV_DT_LONGLONG: return 8;
+    case EBODRIV_DT_FLOAT: return 4;
+    case EBODRIV_DT_DOUBLE: return 8;
+    case EBODRIV_DT_DATE: return sizeof(DateValue);
+    case EBODRIV_DT_STRING: return sizeof(char *);
+    case EBODRIV_DT_INSTANCE: return sizeof(uintptr_t);
+    default: return 0;
+    }
+}
+
+[[maybe_unused]] void DeleteBlock(int32_t type, void *block) {
+    Count(EBOHOST_DELETE);
+    if (block == nullptr) return;
+    Block known;
+    {
+        std::lock_guard<std::mutex> lock(State().mutex);
+        auto it = State().blocks.find(block);
+        if (it == State().blocks.end()) {
+            Misuse();
+            return;
+        }
+        known = it->second;
+        State().blocks.erase(it);
+    }
+    if (known.type != type) Misuse();
+    if (known.type == EBODRIV_DT_STRING) {
+        char **texts = static_cast<char **>(block);
+        for (int32_t i = 0; i < known.count; ++i)
+            if (!FreeOwnedString(texts[i])) Misuse();
+    }
+    std::free(block);
+}
+
+[[maybe_unused]] void SetString(char **target, const char **text) {
+    Count(EBOHOST_SET_STRING);
+    if (target == nullptr) {
+        Misuse();
+        return;
+    }
+    if (text == nullptr) Misuse();
+    ReplaceString(target, text != nullptr ? *text : nullptr);
+}
+
+}  // namespace
+
+// ---- the eight services ----------------------------------------------------
+
+EBOHOST_EXPORT ToInstExIdDa *CreateToInstExIdDa(const char **name, uint32_t key,
+                                                const char **entity, DriverStatus *) {
+    Count(EBOHOST_CREATE_ID);
+    if (createIdFailure.Fires()) return nullptr;
+    if (name == nullptr || entity == nullptr) Misuse();
+    HostId *made = static_cast<HostId *>(std::calloc(1, sizeof(HostId)));
+    if (made == nullptr) return nullptr;
+    made->name = CopyText(name != nullptr ? *name : nullptr);
+    made->entity = CopyText(entity != nullptr ? *entity : nullptr);
+    if (made->name == nullptr || made->entity == nullptr) {
+        std::free(made->name);
+        std::free(made->entity);
+        std::free(made);
+        return nullptr;
+    }
+    made->id.host = made;
+    made->id.entity = made->entity;
+    made->id.key = key;
+    std::lock_guard<std::mutex> lock(State().mutex);
+    State().ids.emplace(&made->id, made);
+    return &made->id;
+}
+
+EBOHOST_EXPORT void DeleteToInstExIdDa(ToInstExIdDa *id) {
+    Count(EBOHOST_DELETE_ID);
+    if (id == nullptr) return;
+    HostId *known = nullptr;
+    {
+        std::lock_guard<std::mutex> lock(State().mutex);
+        auto it = State().ids.find(id);
+        if (it == State().ids.end()) {
+            Misuse();
+            return;
+        }
+        known = it->second;
+        State().ids.erase(it);
+    }
+    std::free(known->name);
+    std::free(known->entity);
+    std::free(known);
+}
+
+#ifndef EBOHOST_WITHOUT_DASETSTRING
+EBOHOST_EXPORT void DaSetString(char **target, const char **text) { SetString(target, text); }
+#endif
+
+EBOHOST_EXPORT void DaClearString(char **target) {
+    Count(EBOHOST_CLEAR_STRING);
+    if (target == nullptr) {
+        Misuse();
+        return;
+    }
+    ReplaceString(target, "");
+}
+
+EBOHOST_EXPORT void DaAppendString(char **target, const char **text) {
+    Count(EBOHOST_APPEND_STRING);
+    if (target == nullptr || text == nullptr) {
+        Misuse();
+        return;
+    }
+    const char *head = *target != nullptr ? *target : "";
+    const char *tail = *text != nullptr ? *text : "";
+    size_t a = std::strlen(head), b = std::strlen(tail);
+    char *joined = static_cast<char *>(std::malloc(a + b + 1));
+    if (joined == nullptr) return;
+    std::memcpy(joined, head, a);
+    std::memcpy(joined + a, tail, b + 1);
+    ReplaceString(target, joined);
+    std::free(joined);
+}
+
+EBOHOST_EXPORT void DaSetStringArray(void *block, const char **texts, int32_t n) {
+    Count(EBOHOST_SET_STRING_ARRAY);
+    if (n <= 0) return;
+    int32_t room = 0;
+    {
+        std::lock_guard<std::mutex> lock(State().mutex);
+        auto it = State().blocks.find(block);
+        if (it != State().blocks.end() && it->second.type == EBODRIV_DT_STRING)
+            room = it->second.count;
+    }
+    if (room == 0 || texts == nullptr) {
+        Misuse();
+        return;
+    }
+    if (n > room) {
+        Misuse();
+        n = room;
+    }
+    char **slots = static_cast<char **>(block);
+    for (int32_t i = 0; i < n; ++i) ReplaceString(&slots[i], texts[i]);
+}
+
+EBOHOST_EXPORT void *DaNew(int32_t type, int32_t count) {
+    Count(EBOHOST_NEW);
+    if (newFailure.Fires()) return nullptr;
+    size_t width = WidthOf(type);
+    if (width == 0 || count < 1) {
+        Misuse();
+        return nullptr;
+    }
+    // Zero-filled, so a string block starts with null texts.
+    void *block = std::calloc(static_cast<size_t>(count), width);
+    if (block == nullptr) return nullptr;
+    std::lock_guard<std::mutex> lock(State().mutex);
+    State().blocks.emplace(block, Block{type, count});
+    return block;
+}
+
+#ifndef EBOHOST_WITHOUT_DADELETE
+EBOHOST_EXPORT void DaDelete(int32_t type, void *block) { DeleteBlock(type, block); }
+#endif
+
+// ---- control ---------------------------------------------------------------
+
+EBOHOST_EXPORT char *EboHostNewString(const char *text) { return NewString(text); }
+
+EBOHOST_EXPORT void EboHostFreeString(char *text) {
+    if (!FreeOwnedString(text)) Misuse();
+}
+
+EBOHOST_EXPORT int32_t EboHostOwnsString(const char *text) {
+    std::lock_guard<std::mutex> lock(State().mutex);
+    return State().strings.count(const_cast<char *>(text)) != 0 ? 1 : 0;
+}
+
+EBOHOST_EXPORT int32_t EboHostLiveStrings(void) {
+    std::lock_guard<std::mutex> lock(State().mutex);
+    return static_cast<int32_t>(State().strings.size());
+}
+
+EBOHOST_EXPORT int32_t EboHostLiveIds(void) {
+    std::lock_guard<std::mutex> lock(State().mutex);
+    return static_cast<int32_t>(State().ids.size());
+}
+
+EBOHOST_EXPORT int32_t EboHostLiveBlocks(void) {
+    std::lock_guard<std::mutex> lock(State().mutex);
+    return static_cast<int32_t>(State().blocks.size());
+}
+
+EBOHOST_EXPORT int32_t EboHostMisuses(void) { return misuses.load(); }
+
+EBOHOST_EXPORT int64_t EboHostCalls(int32_t service) {
+    if (service < 0 || service >= EBOHOST_SERVICE_COUNT) return 0;
+    return calls[service].load();
+}
+
+EBOHOST_EXPORT void EboHostResetCalls(void) {
+    for (auto &c : calls) c.store(0);
+}
+
+EBOHOST_EXPORT void EboHostFailDaNewAt(int32_t n) { newFailure.Arm(n); }
+EBOHOST_EXPORT void EboHostFailCreateIdAt(int32_t n) { createIdFailure.Arm(n); }
+EBOHOST_EXPORT int32_t EboHostInjectedFailures(void) { return injected.load(); }
+
+EBOHOST_EXPORT const char *EboHostIdName(const ToInstExIdDa *id) {
+    std::lock_guard<std::mutex> lock(State().mutex);
+    auto it = State().ids.find(const_cast<ToInstExIdDa *>(id));
+    return it == State().ids.end() ? nullptr : it->second->name;
+}
+
+EBOHOST_EXPORT int32_t EboHostBlockType(const void *block) {
+    std::lock_guard<std::mutex> lock(State().mutex);
+    auto it = State().blocks.find(const_cast<void *>(block));
+    return it == State().blocks.end() ? -1 : it->second.type;
+}
+
+EBOHOST_EXPORT int32_t EboHostBlockCount(const void *block) {
+    std::lock_guard<std::mutex> lock(State().mutex);
+    auto it = State().blocks.find(const_cast<void *>(block));
+    return it == State().blocks.end() ? -1 : it->second.count;
+}

@@ -1,0 +1,155 @@
+#include "boundary.h"
+
+#include <cstdio>
+#include <cstdlib>
+
+#ifndef EBODRIV_MODULE_PATH
+#error "EBODRIV_MODULE_PATH must name the built driver module"
+#endif
+#ifndef EBOHOST_MODULE_PATH
+#error "EBOHOST_MODULE_PATH must name the built host module"
+#endif
+
+namespace ebotest {
+
+ebohost::HostSession &Session() {
+    static ebohost::HostSession *session = [] {
+        auto *s = new ebohost::HostSession;
+        std::string error;
+        if (!s->Load(EBOHOST_MODULE_PATH, EBODRIV_MODULE_PATH, error)) {
+            std::fprintf(stderr, "module tests: %s\n", error.c_str());
+            std::exit(2);
+        }
+        return s;
+    }();
+    return *session;
+}
+
+std::string ModulePath(const char *baseName) {
+    // Beside the host module, with the same suffix.
+    std::string path = EBOHOST_MODULE_PATH;
+    size_t slash = path.find_last_of("/\\");
+    size_t dot = path.rfind('.');
+    std::string dir = slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
+    std::string suffix = dot == std::string::npos ? std::string() : path.substr(dot);
+    return dir + baseName + suffix;
+}
+
+std::string Fixture(const std::string &name) {
+    return std::string(EBODRIV_FIXTURES_DIR) + "/" + name;
+}
+
+Driver::Driver() {
+    Status st;
+    Api().IndCreateDriverObject(&handle_, st.ptr());
+    EXPECT_EQ(st.code(), EBODRIV_OK);
+    EXPECT_NE(handle_, nullptr);
+}
+
+Driver::~Driver() { Api().IndDeleteDriverObject(handle_, 0); }
+
+int32_t Driver::Open(const std::string &path) {
+    HostString text(path);
+    Status st(EBODRIV_OK);
+    Api().IndSetParameter(handle_, text.ptr(), st.ptr());
+    if (st.code() != EBODRIV_OK) return st.code();
+    Api().IndInitialize(handle_, st.ptr());
+    return st.code();
+}
+
+void IdDeleter::operator()(ToInstExIdDa *id) const {
+    if (id != nullptr) Host().DeleteToInstExIdDa(id);
+}
+
+int32_t CountInstances(EboDriver d, const char *entity, DriverStatus *status) {
+    HostString e(entity), second("");
+    int32_t count = -1;
+    Api().IndCountInstances(d, e.ptr(), second.ptr(), 0, &count, status);
+    return count;
+}
+
+std::vector<OwnedId> GetInstances(EboDriver d, const char *entity, int32_t skip, int32_t max,
+                                  DriverStatus *status, int32_t *skipped) {
+    HostString e(entity), second("");
+    std::vector<uintptr_t> ids(max > 0 ? static_cast<size_t>(max) : 1, 0);
+    int32_t n = max, skippedOut = 0;
+    Api().IndGetInstance(d, e.ptr(), second.ptr(), skip, max, &skippedOut, ids.data(), &n,
+                         status);
+    if (skipped != nullptr) *skipped = skippedOut;
+    std::vector<OwnedId> owned;
+    if (n < 0 || n > max) {
+        ADD_FAILURE() << "IndGetInstance answered n = " << n << " for max " << max;
+        return owned;
+    }
+    for (int32_t i = 0; i < n; ++i) owned.emplace_back(reinterpret_cast<ToInstExIdDa *>(ids[i]));
+    return owned;
+}
+
+ValueRecord::ValueRecord(const char *attribute, int32_t start, int32_t requested)
+    : attribute_(attribute != nullptr ? attribute : "") {
+    record_.attribute = attribute != nullptr ? attribute_.c_str() : nullptr;
+    record_.start = start;
+    record_.requested = requested;
+}
+
+ValueRecord::~ValueRecord() { Release(); }
+
+void ValueRecord::Release() {
+    if (record_.data != nullptr && (record_.flags & EBODRIV_FLAG_BORROWED) == 0) {
+        if (record_.type == EBODRIV_DT_INSTANCE) {
+            const uintptr_t *ids = static_cast<const uintptr_t *>(record_.data);
+            for (int32_t i = 0; i < record_.count; ++i)
+                IdDeleter()(reinterpret_cast<ToInstExIdDa *>(ids[i]));
+        }
+        Host().DaDelete(record_.type, record_.data);
+    }
+    record_.data = nullptr;
+    record_.type = EBODRIV_DT_UNKNOWN;
+    record_.count = 0;
+}
+
+bool ValueRecord::InRange(int32_t i) const {
+    if (record_.data == nullptr || i < 0 || i >= record_.count) {
+        ADD_FAILURE() << "element " << i << " of " << attribute_ << " is outside the "
+                      << record_.count << " delivered";
+        return false;
+    }
+    return true;
+}
+
+std::string ValueRecord::Text(int32_t i) const {
+    if (record_.type != EBODRIV_DT_STRING) {
+        ADD_FAILURE() << attribute_ << " has type " << record_.type << ", not DT_STRING";
+        return std::string();
+    }
+    const char *text = At<const char *>(i);
+    return text != nullptr ? std::string(text) : std::string();
+}
+
+ToInstExIdDa *ValueRecord::Id(int32_t i) const {
+    if (record_.type != EBODRIV_DT_INSTANCE) {
+        ADD_FAILURE() << attribute_ << " has type " << record_.type << ", not DT_INSTANCE";
+        return nullptr;
+    }
+    return reinterpret_cast<ToInstExIdDa *>(At<uintptr_t>(i));
+}
+
+void BoundaryTest::SetUp() {
+    Status st;
+    ASSERT_EQ(Session().Bind(st.ptr()), EBODRIV_OK);
+    strings_ = Host().EboHostLiveStrings();
+    ids_ = Host().EboHostLiveIds();
+    blocks_ = Host().EboHostLiveBlocks();
+    misuses_ = Host().EboHostMisuses();
+}
+
+void BoundaryTest::TearDown() {
+    Host().EboHostFailDaNewAt(0);
+    Host().EboHostFailCreateIdAt(0);
+    EXPECT_EQ(Host().EboHostLiveStrings(), strings_) << "host strings leaked";
+    EXPECT_EQ(Host().EboHostLiveIds(), ids_) << "instance ids leaked";
+    EXPECT_EQ(Host().EboHostLiveBlocks(), blocks_) << "data blocks leaked";
+    EXPECT_EQ(Host().EboHostMisuses(), misuses_) << "host services misused";
+}
+
+}  // namespace ebotest
