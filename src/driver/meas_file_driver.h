@@ -8,7 +8,7 @@
 #include "model/name_map.h"
 #include "plugin/driver_base.h"
 #include "plugin/value_record.h"
-#include "xml/parameter_methods.h"
+#include "xml/callback_registry.h"
 
 #include <memory>
 #include <string>
@@ -54,6 +54,11 @@ private:
     void RebuildCommentTable();
     // Registers the parameter methods anew, bound to this object.
     void RegisterParameterMethods();
+    // The parameter methods: each ignores its argument text, leaves its
+    // answer in text and answers 0.
+    int32_t FileNameGet(std::string &text);
+    int32_t FilePathGet(std::string &text);
+    int32_t NiceDescriptionGet(std::string &text);
 
     std::unique_ptr<EboFile::TOMeasMatrix> reader_;
     std::string filePath_;

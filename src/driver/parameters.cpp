@@ -1,13 +1,57 @@
-// Parameter requests and persistent instance keys. (Placeholder until the
-// parameter protocol lands: the base answers apply.)
+// Parameter requests and persistent instance keys. (The persistent-key
+// operations are placeholders still: the base answers apply.)
 #include "driver/meas_file_driver.h"
+#include "driver/split_path.h"
+#include "plugin/status.h"
+#include "xml/parameter_request.h"
+#include "xml/xml_document.h"
 
 namespace driver {
 
-void ToMeasFileDriver::RegisterParameterMethods() {}
+namespace {
+
+using MethodCallback = xml::TOMemberCallback<ToMeasFileDriver>;
+
+}  // namespace
+
+void ToMeasFileDriver::RegisterParameterMethods() {
+    parameterMethods_.Register(
+        "FileNameGet", std::make_unique<MethodCallback>(this, &ToMeasFileDriver::FileNameGet));
+    parameterMethods_.Register(
+        "FilePathGet", std::make_unique<MethodCallback>(this, &ToMeasFileDriver::FilePathGet));
+    parameterMethods_.Register(
+        "NiceDescriptionGet",
+        std::make_unique<MethodCallback>(this, &ToMeasFileDriver::NiceDescriptionGet));
+}
 
 void ToMeasFileDriver::ParameterGet(std::string &text, DriverStatus *status) {
-    ToDriverExDa::ParameterGet(text, status);
+    plugin::SetCode(status, EBODRIV_OK);
+    int32_t code = EBODRIV_OK;
+    if (xml::AnswerParameterRequest(parameterMethods_, text, code)) plugin::SetCode(status, code);
+}
+
+int32_t ToMeasFileDriver::FileNameGet(std::string &text) {
+    PathParts parts = SplitPath(filePath_);
+    xml::TOXmlDocument answer;
+    answer.AddElement("filename", parts.name + parts.extension, "");
+    text = answer.Serialize();
+    return EBODRIV_OK;
+}
+
+int32_t ToMeasFileDriver::FilePathGet(std::string &text) {
+    PathParts parts = SplitPath(filePath_);
+    xml::TOXmlDocument answer;
+    answer.AddElement("filepath", parts.drive + parts.directory, "");
+    text = answer.Serialize();
+    return EBODRIV_OK;
+}
+
+int32_t ToMeasFileDriver::NiceDescriptionGet(std::string &text) {
+    xml::TOXmlDocument answer;
+    answer.AddElement("nicename", fileTitle_, "");
+    answer.AddElement("nicenamelong", filePath_, "");
+    text = answer.Serialize();
+    return EBODRIV_OK;
 }
 
 void ToMeasFileDriver::GetPersistentInstanceKey(ToInstExIdDa *id, std::string &key,
@@ -15,8 +59,7 @@ void ToMeasFileDriver::GetPersistentInstanceKey(ToInstExIdDa *id, std::string &k
     ToDriverExDa::GetPersistentInstanceKey(id, key, status);
 }
 
-void ToMeasFileDriver::GetInstanceByPersistentInstanceKey(std::string &key,
-                                                          ToInstExIdDa **idOut,
+void ToMeasFileDriver::GetInstanceByPersistentInstanceKey(std::string &key, ToInstExIdDa **idOut,
                                                           DriverStatus *status) {
     ToDriverExDa::GetInstanceByPersistentInstanceKey(key, idOut, status);
 }
