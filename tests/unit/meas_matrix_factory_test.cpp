@@ -1,6 +1,6 @@
-#include "files/meas_matrix.h"
-
 #include <gtest/gtest.h>
+
+#include "files/meas_matrix.h"
 
 namespace {
 
@@ -22,14 +22,14 @@ TEST_P(SplitFileNameTest, SplitsIntoLowerCaseParts) {
     EXPECT_EQ(extension, c.extension);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Paths, SplitFileNameTest,
-    ::testing::Values(SplitCase{"C:\\DATA\\Test.DAT", "c:\\data", "test.dat", "dat"},
-                      SplitCase{"a/b/c.dat", "a\\b", "c.dat", "dat"},
-                      SplitCase{"name", "", "name", ""},
-                      SplitCase{"\\top.chn", "", "\\top.chn", "chn"},
-                      SplitCase{"dir/", "dir", "", ""},
-                      SplitCase{"x.tar.GZ", "", "x.tar.gz", "gz"}));
+INSTANTIATE_TEST_SUITE_P(Paths, SplitFileNameTest,
+                         ::testing::Values(SplitCase{"C:\\DATA\\Test.DAT", "c:\\data", "test.dat",
+                                                     "dat"},
+                                           SplitCase{"a/b/c.dat", "a\\b", "c.dat", "dat"},
+                                           SplitCase{"name", "", "name", ""},
+                                           SplitCase{"\\top.chn", "", "\\top.chn", "chn"},
+                                           SplitCase{"dir/", "dir", "", ""},
+                                           SplitCase{"x.tar.GZ", "", "x.tar.gz", "gz"}));
 
 TEST(SplitFileName, EmptyPathFailsAndEmptiesOutputs) {
     std::string directory = "x", name = "x", extension = "x";
