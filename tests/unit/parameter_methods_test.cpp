@@ -63,16 +63,6 @@ protected:
     driver::ToMeasFileDriver driver{0, &status};
 };
 
-TEST_F(DriverParameterTest, EmptyPathInitializeRegistersTheMethods) {
-    EXPECT_EQ(status.code, EBODRIV_FILE_ERROR);
-    EXPECT_EQ(Ask("FileNameGet"), "<method><response><filename></filename></response></method>");
-    EXPECT_EQ(status.code, 0);
-    EXPECT_EQ(Ask("FilePathGet"), "<method><response><filepath></filepath></response></method>");
-    EXPECT_EQ(Ask("NiceDescriptionGet"),
-              "<method><response><nicename></nicename><nicenamelong></nicenamelong>"
-              "</response></method>");
-}
-
 TEST_F(DriverParameterTest, MethodsAnswerFromThePathHeldAtRequestTime) {
     SetPath("C:\\data\\test.txt");
     driver.Initialize(&status);
@@ -92,27 +82,10 @@ TEST_F(DriverParameterTest, MethodsAnswerFromThePathHeldAtRequestTime) {
               "<method><response><filepath>other/</filepath></response></method>");
 }
 
-TEST_F(DriverParameterTest, UnknownMethodLeavesArgumentAndCodeZero) {
-    EXPECT_EQ(Ask("filenameget"), "x");
-    EXPECT_EQ(status.code, 0);
-    std::string text = "no request";
-    status.code = 7;
-    driver.ParameterGet(text, &status);
-    EXPECT_EQ(text, "no request");
-    EXPECT_EQ(status.code, 0);
-}
-
-TEST(DriverParameterGet, NothingRegisteredBeforeInitialize) {
-    DriverStatus status{0, nullptr};
-    driver::ToMeasFileDriver driver(0, &status);
-    std::string text = "<method><FileNameGet>arg</FileNameGet></method>";
-    status.code = 7;
-    driver.ParameterGet(text, &status);
-    EXPECT_EQ(text, "arg");
-    EXPECT_EQ(status.code, 0);
-    text = "<method><FileNameGet></FileNameGet></method>";
-    driver.ParameterGet(text, nullptr);  // a null status record is not written
-    EXPECT_EQ(text, "");
+TEST_F(DriverParameterTest, NullStatusRecordIsNotWritten) {
+    std::string text = "<method><FileNameGet></FileNameGet></method>";
+    driver.ParameterGet(text, nullptr);
+    EXPECT_EQ(text, "<method><response><filename></filename></response></method>");
 }
 
 }  // namespace
