@@ -48,7 +48,7 @@ const ExportCall kExportsWithStatus[] = {
     {"IndGetInstance",
      [](EboDriver d, DriverStatus *s, char **t) {
          uintptr_t ids[2] = {};
-         int32_t skipped = 0, n = 2;
+         int32_t skipped = 0, n = 0;
          Api().IndGetInstance(d, t, t, 0, 2, &skipped, ids, &n, s);
          for (int32_t i = 0; i < n && i < 2; ++i) IdDeleter()(reinterpret_cast<ToInstExIdDa *>(ids[i]));
      }},

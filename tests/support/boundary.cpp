@@ -63,22 +63,28 @@ void IdDeleter::operator()(ToInstExIdDa *id) const {
 
 int32_t CountInstances(EboDriver d, const char *entity, DriverStatus *status) {
     HostString e(entity), second("");
-    int32_t count = -1;
+    int32_t count = 0;  // in: the number of instances to leave out
     Api().IndCountInstances(d, e.ptr(), second.ptr(), 0, &count, status);
     return count;
 }
 
 std::vector<OwnedId> GetInstances(EboDriver d, const char *entity, int32_t skip, int32_t max,
                                   DriverStatus *status, int32_t *skipped) {
+    // Room for every id that can come back: max, or all instances for no limit.
+    int32_t room = max;
+    if (room <= 0) {
+        Status countStatus;
+        room = CountInstances(d, entity, countStatus.ptr());
+    }
     HostString e(entity), second("");
-    std::vector<uintptr_t> ids(max > 0 ? static_cast<size_t>(max) : 1, 0);
-    int32_t n = max, skippedOut = 0;
+    std::vector<uintptr_t> ids(room > 0 ? static_cast<size_t>(room) : 1, 0);
+    int32_t n = 0, skippedOut = 0;  // n in: no keys held back
     Api().IndGetInstance(d, e.ptr(), second.ptr(), skip, max, &skippedOut, ids.data(), &n,
                          status);
     if (skipped != nullptr) *skipped = skippedOut;
     std::vector<OwnedId> owned;
-    if (n < 0 || n > max) {
-        ADD_FAILURE() << "IndGetInstance answered n = " << n << " for max " << max;
+    if (n < 0 || n > static_cast<int32_t>(ids.size())) {
+        ADD_FAILURE() << "IndGetInstance answered n = " << n << " with room for " << ids.size();
         return owned;
     }
     for (int32_t i = 0; i < n; ++i) owned.emplace_back(reinterpret_cast<ToInstExIdDa *>(ids[i]));

@@ -79,10 +79,11 @@ struct IdDeleter {
 };
 using OwnedId = std::unique_ptr<ToInstExIdDa, IdDeleter>;
 
-// IndCountInstances for entity (second name empty, number 0); the code goes
-// to status.
+// IndCountInstances for entity (second name empty, number 0, no instances
+// left out); the code goes to status.
 int32_t CountInstances(EboDriver d, const char *entity, DriverStatus *status);
-// IndGetInstance for entity; the host owns the ids it receives.
+// IndGetInstance for entity with no keys held back (max 0 or less: all);
+// the host owns the ids it receives.
 std::vector<OwnedId> GetInstances(EboDriver d, const char *entity, int32_t skip, int32_t max,
                                   DriverStatus *status, int32_t *skipped = nullptr);
 
