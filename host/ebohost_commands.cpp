@@ -1,0 +1,163 @@
+// The command table and the generic commands that work through the exports
+// alone: info, count, list, get, param. To add a command, write its function
+// (here or in a file ebohost_<name>.cpp, declared in ebohost_commands.h) and
+// add one line to kCommands.
+#include "ebohost_commands.h"
+#include "ebohost_values.h"
+
+#include <charconv>
+#include <cstdio>
+
+namespace ebohost {
+namespace {
+
+bool ParseInt(const std::string &text, int32_t &value) {
+    const char *end = text.data() + text.size();
+    auto [ptr, ec] = std::from_chars(text.data(), end, value);
+    return ec == std::errc() && ptr == end;
+}
+
+int32_t CountOf(CommandContext &ctx, EboDriver d, const std::string &entity,
+                StatusRecord &st) {
+    HostString e(ctx.host(), entity), second(ctx.host(), "");
+    int32_t count = 0;  // in: no instances left out
+    st.Reset();
+    ctx.api().IndCountInstances(d, e.ptr(), second.ptr(), 0, &count, st.ptr());
+    return count;
+}
+
+// The ids of instances skip .. skip + max - 1 of entity (max > 0); the
+// caller releases them with ReleaseIds.
+std::vector<uintptr_t> GetIds(CommandContext &ctx, EboDriver d, const std::string &entity,
+                              int32_t skip, int32_t max, StatusRecord &st) {
+    HostString e(ctx.host(), entity), second(ctx.host(), "");
+    std::vector<uintptr_t> ids(static_cast<size_t>(max), 0);
+    int32_t n = 0, skipped = 0;  // n in: no keys held back
+    st.Reset();
+    ctx.api().IndGetInstance(d, e.ptr(), second.ptr(), skip, max, &skipped, ids.data(), &n,
+                             st.ptr());
+    ids.resize(n > 0 && n <= max ? static_cast<size_t>(n) : 0);
+    return ids;
+}
+
+void ReleaseIds(CommandContext &ctx, const std::vector<uintptr_t> &ids) {
+    for (uintptr_t id : ids)
+        if (id != 0 && ctx.host().DeleteToInstExIdDa != nullptr)
+            ctx.host().DeleteToInstExIdDa(reinterpret_cast<ToInstExIdDa *>(id));
+}
+
+int RunInfo(CommandContext &ctx, const std::vector<std::string> &args) {
+    std::printf("module:     %s\n", ctx.session.driver_module().Path().c_str());
+    std::printf("file:       %s\n", args[0].c_str());
+    OpenedDriver driver(ctx);
+    bool opened = driver.Open(args[0], true);
+    if (driver.parameter_code() != StatusRecord::kUnwritten)
+        std::printf("path:       %s\n", DescribeCode(driver.parameter_code()).c_str());
+    else if (driver.initialize_code() != StatusRecord::kUnwritten)
+        std::printf("initialize: %s\n", DescribeCode(driver.initialize_code()).c_str());
+    if (!opened) return kExitFailed;
+    std::printf("model:      %s%s%s\n", DescribeCode(driver.model_code()).c_str(),
+                driver.model_file().empty() ? "" : ", ", driver.model_file().c_str());
+    // What the driver can already tell about the file.
+    StatusRecord st(ctx.host());
+    for (const char *entity : {"EBOChannel", "DataSetComment"}) {
+        int32_t count = CountOf(ctx, driver.get(), entity, st);
+        if (st.code() == EBODRIV_OK)
+            std::printf("%-11s %d\n", (std::string(entity) + ":").c_str(), count);
+    }
+    return kExitOk;
+}
+
+int RunCount(CommandContext &ctx, const std::vector<std::string> &args) {
+    OpenedDriver driver(ctx);
+    if (!driver.Open(args[0], true)) return kExitFailed;
+    StatusRecord st(ctx.host());
+    int32_t count = CountOf(ctx, driver.get(), args[1], st);
+    if (st.code() != EBODRIV_OK)
+        return Fail(kExitFailed, "IndCountInstances answered " + DescribeCode(st.code()));
+    std::printf("%d\n", count);
+    return kExitOk;
+}
+
+int RunList(CommandContext &ctx, const std::vector<std::string> &args) {
+    OpenedDriver driver(ctx);
+    if (!driver.Open(args[0], true)) return kExitFailed;
+    StatusRecord st(ctx.host());
+    int32_t count = CountOf(ctx, driver.get(), args[1], st);
+    if (st.code() != EBODRIV_OK)
+        return Fail(kExitFailed, "IndCountInstances answered " + DescribeCode(st.code()));
+    // In portions, as a host pages through a long list.
+    const int32_t portion = 256;
+    for (int32_t skip = 0; skip < count; skip += portion) {
+        std::vector<uintptr_t> ids = GetIds(ctx, driver.get(), args[1], skip, portion, st);
+        if (st.code() != EBODRIV_OK) {
+            ReleaseIds(ctx, ids);
+            return Fail(kExitFailed, "IndGetInstance answered " + DescribeCode(st.code()));
+        }
+        for (size_t i = 0; i < ids.size(); ++i)
+            std::printf("%d\t%s\n", skip + static_cast<int32_t>(i),
+                        DescribeId(ctx.host(), reinterpret_cast<ToInstExIdDa *>(ids[i])).c_str());
+        ReleaseIds(ctx, ids);
+        if (ids.empty()) break;
+    }
+    return kExitOk;
+}
+
+int RunGet(CommandContext &ctx, const std::vector<std::string> &args) {
+    int32_t index = 0, start = 1, requested = 1;
+    if (!ParseInt(args[2], index) || index < 0)
+        return Fail(kExitUsage, "INDEX must be a number from 0 on: " + args[2]);
+    if (args.size() > 4 && !ParseInt(args[4], start))
+        return Fail(kExitUsage, "START must be a number: " + args[4]);
+    if (args.size() > 5 && !ParseInt(args[5], requested))
+        return Fail(kExitUsage, "COUNT must be a number: " + args[5]);
+
+    OpenedDriver driver(ctx);
+    if (!driver.Open(args[0], true)) return kExitFailed;
+    StatusRecord st(ctx.host());
+    std::vector<uintptr_t> ids = GetIds(ctx, driver.get(), args[1], index, 1, st);
+    if (st.code() != EBODRIV_OK || ids.empty()) {
+        ReleaseIds(ctx, ids);
+        return Fail(kExitFailed, "no instance " + args[2] + " of " + args[1] + ": " +
+                                     DescribeCode(st.code()));
+    }
+    HostValue value(ctx.host(), args[3], start, requested);
+    st.Reset();
+    ctx.api().IndGetValues(driver.get(), reinterpret_cast<ToInstExIdDa *>(ids[0]), value.ptr(),
+                           st.ptr());
+    int code = kExitOk;
+    if (st.code() != EBODRIV_OK)
+        code = Fail(kExitFailed, "IndGetValues answered " + DescribeCode(st.code()));
+    else
+        PrintValue(ctx.host(), value.record(), stdout);
+    ReleaseIds(ctx, ids);
+    return code;
+}
+
+int RunParam(CommandContext &ctx, const std::vector<std::string> &args) {
+    OpenedDriver driver(ctx);
+    if (!driver.Open(args[0], false)) return kExitFailed;
+    HostString request(ctx.host(), args[1]);
+    StatusRecord st(ctx.host());
+    ctx.api().IndGetParameter(driver.get(), request.ptr(), st.ptr());
+    std::printf("%s\n", request.str().c_str());
+    if (st.code() != EBODRIV_OK)
+        return Fail(kExitFailed, "IndGetParameter answered " + DescribeCode(st.code()));
+    return kExitOk;
+}
+
+const Command kCommands[] = {
+    {"info", "FILE", "open FILE and report what the driver answers", 1, 1, RunInfo},
+    {"count", "FILE ENTITY", "number of instances of ENTITY", 2, 2, RunCount},
+    {"list", "FILE ENTITY", "index, key and name of every instance of ENTITY", 2, 2, RunList},
+    {"get", "FILE ENTITY INDEX ATTRIBUTE [START [COUNT]]",
+     "values of ATTRIBUTE of instance INDEX (from 0) of ENTITY", 4, 6, RunGet},
+    {"param", "FILE REQUEST", "send the parameter REQUEST and print the answer", 2, 2,
+     RunParam},
+};
+
+}  // namespace
+
+std::span<const Command> Commands() { return kCommands; }
+
+}  // namespace ebohost

@@ -1,0 +1,78 @@
+// The subcommands of ebohost. Each command is one function and one line in
+// the table of ebohost_commands.cpp: it receives the loaded, bound session
+// and its own arguments, writes its report to stdout and its errors to stderr
+// (through Fail), and answers the exit code.
+#pragma once
+
+#include "ebodriv.h"
+#include "host_objects.h"
+#include "host_session.h"
+
+#include <span>
+#include <string>
+#include <vector>
+
+namespace ebohost {
+
+// Exit codes of ebohost.
+enum ExitCode {
+    kExitOk = 0,
+    kExitFailed = 1,  // the driver answered an error for the request
+    kExitUsage = 2,   // wrong command line
+    kExitLoad = 3,    // the modules could not be loaded or bound
+};
+
+struct CommandContext {
+    HostSession &session;
+    const HostApi &host() const { return session.host(); }
+    const DriverApi &api() const { return session.api(); }
+};
+
+struct Command {
+    const char *name;
+    const char *arguments;  // for the usage text
+    const char *summary;
+    int minArgs;
+    int maxArgs;
+    int (*run)(CommandContext &ctx, const std::vector<std::string> &args);
+};
+
+std::span<const Command> Commands();
+
+// Writes "ebohost: message" to stderr and answers code.
+int Fail(int code, const std::string &message);
+
+// A driver object opened on one file: created, given the path and
+// initialized; the model is loaded (mode 1) when asked for. Deleted with the
+// object.
+class OpenedDriver {
+public:
+    explicit OpenedDriver(CommandContext &ctx) : ctx_(ctx) {}
+    ~OpenedDriver();
+    OpenedDriver(const OpenedDriver &) = delete;
+    OpenedDriver &operator=(const OpenedDriver &) = delete;
+
+    // Answers false (after reporting on stderr) when the driver cannot be
+    // created or Initialize fails; the codes stay readable either way.
+    bool Open(const std::string &path, bool loadModel);
+
+    EboDriver get() const { return driver_; }
+    // IndSetParameter's code when it refused the path, else kUnwritten.
+    int32_t parameter_code() const { return parameterCode_; }
+    int32_t initialize_code() const { return initializeCode_; }
+    int32_t model_code() const { return modelCode_; }
+    const std::string &model_file() const { return modelFile_; }
+
+private:
+    CommandContext &ctx_;
+    EboDriver driver_ = nullptr;
+    int32_t parameterCode_ = StatusRecord::kUnwritten;
+    int32_t initializeCode_ = StatusRecord::kUnwritten;
+    int32_t modelCode_ = StatusRecord::kUnwritten;
+    std::string modelFile_;
+};
+
+// "code (meaning)" for reports.
+std::string DescribeCode(int32_t code);
+
+}  // namespace ebohost

@@ -1,0 +1,39 @@
+// Printing what the driver delivers: value records by type, instance ids.
+#pragma once
+
+#include "ebodriv.h"
+#include "host_api.h"
+
+#include <cstdio>
+#include <string>
+
+namespace ebohost {
+
+// A value record the host owns: names the attribute and the range asked for,
+// and frees what the driver put into it (the ids of an instance-reference
+// block, then the block unless marked borrowed) when it goes.
+class HostValue {
+public:
+    HostValue(const HostApi &host, const std::string &attribute, int32_t start,
+              int32_t requested);
+    ~HostValue();
+    HostValue(const HostValue &) = delete;
+    HostValue &operator=(const HostValue &) = delete;
+
+    ToValueDa *ptr() { return &record_; }
+    const ToValueDa &record() const { return record_; }
+
+private:
+    const HostApi &host_;
+    std::string attribute_;
+    ToValueDa record_{};
+};
+
+// The name of a type code.
+const char *TypeName(int32_t type);
+// "key<TAB>entity<TAB>name" of an id the host made.
+std::string DescribeId(const HostApi &host, const ToInstExIdDa *id);
+// The type, the count and one value per line.
+void PrintValue(const HostApi &host, const ToValueDa &record, std::FILE *out);
+
+}  // namespace ebohost
