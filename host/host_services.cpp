@@ -43,8 +43,8 @@ struct HostState {
 };
 
 HostState &State() {
-    static HostState *state = new HostState;  // outlives every static destructor
-    return *state;
+    static HostState state;
+    return state;
 }
 
 std::atomic<int32_t> misuses{0};
