@@ -130,6 +130,9 @@ public:
     // LoadChannelValues for every channel; the results are not looked at.
     void LoadAllChannels();
 
+    // The header as read by the last successful LoadFile.
+    const HeaderState &Header() const { return header_; }
+
 private:
     // The record of channel ch, or null when ch is not a channel index.
     ChannelHeader *Channel(int ch);

@@ -28,7 +28,6 @@ double ConvertDoublePrefix(std::string_view text, size_t *consumed) {
     size_t i = 0, n = text.size();
     if (consumed) *consumed = 0;
     while (i < n && IsSpaceAscii(text[i])) ++i;
-    size_t numberStart = i;
     bool negative = false;
     if (i < n && (text[i] == '+' || text[i] == '-')) negative = text[i++] == '-';
 
@@ -72,19 +71,30 @@ double ConvertDoublePrefix(std::string_view text, size_t *consumed) {
             end = j;
         }
     }
-    (void)numberStart;
     double value = 0.0;
     auto result = std::from_chars(normal.data(), normal.data() + normal.size(), value,
                                   std::chars_format::general);
     if (result.ec == std::errc::result_out_of_range) {
-        // Like strtod: overflow gives infinity, underflow gives zero.
-        bool big = false;
+        // Like strtod: overflow gives infinity, underflow gives zero. Which one
+        // it is follows from the decimal exponent of the first significant digit.
         size_t e = normal.find('e');
-        if (e != std::string::npos)
-            big = normal[e + 1] != '-';
-        else
-            big = true;
-        value = big ? std::numeric_limits<double>::infinity() : 0.0;
+        std::string_view mantissa = std::string_view(normal).substr(0, e);
+        size_t point = mantissa.find('.');
+        if (point == std::string_view::npos) point = mantissa.size();
+        size_t first = mantissa.find_first_of("123456789");
+        int64_t magnitude = 0;
+        if (first != std::string_view::npos)
+            magnitude = first < point ? int64_t(point - first) - 1 : -int64_t(first - point);
+        int64_t exponent = 0;
+        if (e != std::string::npos) {
+            size_t k = e + 1;
+            bool negativeExponent = normal[k] == '-';
+            if (normal[k] == '+' || normal[k] == '-') ++k;
+            for (; k < normal.size() && exponent < 1000000000; ++k)
+                exponent = exponent * 10 + (normal[k] - '0');
+            if (negativeExponent) exponent = -exponent;
+        }
+        value = magnitude + exponent > 0 ? std::numeric_limits<double>::infinity() : 0.0;
     }
     if (consumed) *consumed = end;
     return negative ? -value : value;

@@ -1,0 +1,175 @@
+#include "files/ascii_file.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "scratch_dir.h"
+
+namespace {
+
+using EboFile::LineKind;
+using EboFile::TOASCIIFile;
+using testing_support::ScratchDir;
+
+std::vector<std::string> AllLines(TOASCIIFile &text) {
+    std::vector<std::string> lines;
+    std::string line;
+    while (text.ReadLine(line)) lines.push_back(line);
+    return lines;
+}
+
+// UTF-16 LE bytes of an ASCII text.
+std::string Utf16(std::string_view ascii) {
+    std::string out;
+    for (char c : ascii) out += {c, '\0'};
+    return out;
+}
+
+struct LinesCase {
+    std::string bytes;
+    std::vector<std::string> lines;
+};
+
+class LineSplitTest : public ::testing::TestWithParam<LinesCase> {};
+
+TEST_P(LineSplitTest, EveryLineEndEndsALineAndNoLineIsLost) {
+    ScratchDir dir;
+    TOASCIIFile text;
+    ASSERT_TRUE(text.LoadText(dir.Write("t.dat", GetParam().bytes)));
+    EXPECT_EQ(AllLines(text), GetParam().lines);
+    EXPECT_EQ(text.CurrentLine(), nullptr);
+    EXPECT_FALSE(text.NextLine());
+    text.Rewind();
+    EXPECT_EQ(AllLines(text), GetParam().lines);
+}
+
+using Lines = std::vector<std::string>;
+INSTANTIATE_TEST_SUITE_P(
+    Texts, LineSplitTest,
+    ::testing::Values(LinesCase{"A\r\n\r\nB\r\n", Lines{"A", "", "B"}},
+                      LinesCase{"A\nB", Lines{"A", "B"}}, LinesCase{"A\rB\r", Lines{"A", "B"}},
+                      LinesCase{"A\r\nB\nC\rD", Lines{"A", "B", "C", "D"}},
+                      LinesCase{"\n\r", Lines{"", ""}}, LinesCase{"\r\n", Lines{""}},
+                      // A short last line without a line end is a line too.
+                      LinesCase{"x", Lines{"x"}}, LinesCase{"long\r\nab", Lines{"long", "ab"}},
+                      LinesCase{"", Lines{}},
+                      LinesCase{"\xFF\xFE" + Utf16("#BEGINGLOBALHEADER\r\nab"),
+                                Lines{"#BEGINGLOBALHEADER", "ab"}},
+                      LinesCase{"\xFF\xFE" + Utf16("x\n") + "\x01", Lines{"x"}},
+                      LinesCase{"\xFF\xFE", Lines{}}));
+
+TEST(LoadText, UnicodeTextBecomesAnsi) {
+    ScratchDir dir;
+    TOASCIIFile text;
+    // u-umlaut, the degree sign and an Omega, which the ANSI code page lacks.
+    std::string bytes = "\xFF\xFE" + Utf16("M") + std::string("\xFC\x00\xB0\x00\xA9\x03", 6);
+    ASSERT_TRUE(text.LoadText(dir.Write("u.dat", bytes)));
+    EXPECT_STREQ(text.CurrentLine(), "M\xFC\xB0?");
+    EXPECT_TRUE(text.OemConverted());
+}
+
+TEST(LoadText, AMissingFileKeepsThePreviousTextAnUnreadableOneLeavesNone) {
+    ScratchDir dir;
+    TOASCIIFile text;
+    EXPECT_FALSE(text.LoadText(dir.File("missing.dat")));
+    EXPECT_EQ(text.CurrentLine(), nullptr);
+
+    ASSERT_TRUE(text.LoadText(dir.Write("a.dat", "first\r\nsecond\r\n")));
+    EXPECT_FALSE(text.LoadText(dir.File("missing.dat")));
+    EXPECT_STREQ(text.CurrentLine(), "first");
+
+    // A directory exists but cannot be read as a text.
+    EXPECT_FALSE(text.LoadText(dir.Path()));
+    EXPECT_EQ(text.CurrentLine(), nullptr);
+    EXPECT_EQ(text.TextLength(), 0);
+}
+
+TEST(SetOemMode, ConvertsOnceAndNeverBack) {
+    ScratchDir dir;
+    TOASCIIFile text;
+    // Code page 850: 0x81 is u-umlaut (0xFC in ANSI), 0xE1 sharp s (0xDF).
+    ASSERT_TRUE(text.LoadText(dir.Write("o.dat", "Gr\x81\xE1\r\nx\x81\r\n")));
+    text.NextLine();
+    text.SetOemMode(true);
+    EXPECT_STREQ(text.CurrentLine(), "Gr\xFC\xDF");  // rewound by the conversion
+    text.SetOemMode(true);                           // converting again would turn 0xFC into 0xB3
+    text.SetOemMode(false);
+    EXPECT_FALSE(text.OemMode());
+    EXPECT_EQ(AllLines(text), (Lines{"Gr\xFC\xDF", "x\xFC"}));
+
+    // A new text starts unconverted.
+    ASSERT_TRUE(text.LoadText(dir.File("o.dat")));
+    EXPECT_FALSE(text.OemConverted());
+    EXPECT_STREQ(text.CurrentLine(), "Gr\x81\xE1");
+}
+
+TEST(SetOemMode, LeavesUnicodeTextAlone) {
+    ScratchDir dir;
+    TOASCIIFile text;
+    ASSERT_TRUE(text.LoadText(dir.Write("u.dat", "\xFF\xFE" + std::string("\xFC\x00", 2))));
+    text.SetOemMode(true);
+    EXPECT_STREQ(text.CurrentLine(), "\xFC");
+}
+
+struct KeyLineCase {
+    std::string line;
+    LineKind kind;
+    int32_t key;
+    double value;
+    const char *text;  // null: the text output is not touched
+};
+
+class ReadKeyLineTest : public ::testing::TestWithParam<KeyLineCase> {};
+
+TEST_P(ReadKeyLineTest, ClassifiesAndSplitsTheLine) {
+    const KeyLineCase &c = GetParam();
+    ScratchDir dir;
+    TOASCIIFile text;
+    ASSERT_TRUE(text.LoadText(dir.Write("k.dat", c.line + "\r\nnext\r\n")));
+    LineKind kind = LineKind::Key;
+    int32_t key = -1;
+    double value = -1.0;
+    const char *untouched = "untouched";
+    const char *p = untouched;
+    ASSERT_TRUE(text.ReadKeyLine(kind, key, value, p));
+    EXPECT_EQ(kind, c.kind);
+    EXPECT_EQ(key, c.key);
+    EXPECT_DOUBLE_EQ(value, c.value);
+    EXPECT_STREQ(p, c.text ? c.text : untouched);
+    EXPECT_STREQ(text.CurrentLine(), "next");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Lines, ReadKeyLineTest,
+    ::testing::Values(
+        KeyLineCase{"215,abc", LineKind::Key, 215, 0.0, "abc"},
+        KeyLineCase{"220,512", LineKind::Key, 220, 512.0, "512"},
+        KeyLineCase{"214,512", LineKind::Key, 214, 0.0, "512"},  // below 215: no number
+        KeyLineCase{"240,1.5D3", LineKind::Key, 240, 1500.0, "1.5D3"},
+        KeyLineCase{"240, -2.5e1x,y", LineKind::Key, 240, -25.0, " -2.5e1x,y"},
+        KeyLineCase{"241,", LineKind::Key, 241, 0.0, ""},
+        KeyLineCase{"abc,def", LineKind::Key, 0, 0.0, "def"},
+        KeyLineCase{"220", LineKind::Other, 220, 0.0, nullptr},
+        KeyLineCase{"", LineKind::Other, 0, 0.0, nullptr},
+        KeyLineCase{"  #ENDCHANNELHEADER", LineKind::Other, 0, 0.0, nullptr},
+        KeyLineCase{"#ENDCHANNELHEADER x", LineKind::ChannelEnd, 0, 0.0, nullptr},
+        KeyLineCase{"#BEGINCHANNELHEADER", LineKind::ChannelBegin, 0, 0.0, nullptr},
+        KeyLineCase{"# #BEGINGLOBALHEADER", LineKind::GlobalBegin, 0, 0.0, nullptr},
+        KeyLineCase{"#ENDGLOBALHEADER", LineKind::GlobalEnd, 0, 0.0, nullptr},
+        KeyLineCase{"#ENDGLOBALHEADER#BEGINCHANNELHEADER", LineKind::ChannelBegin, 0, 0.0, nullptr},
+        KeyLineCase{"#220,5", LineKind::Key, 0, 0.0, "5"}));
+
+TEST(ReadKeyLine, FalseWhenTheLinesRunOut) {
+    TOASCIIFile text;
+    LineKind kind;
+    int32_t key;
+    double value;
+    const char *p = nullptr;
+    EXPECT_FALSE(text.ReadKeyLine(kind, key, value, p));
+    std::string line;
+    EXPECT_FALSE(text.ReadLine(line));
+}
+
+}  // namespace
