@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -30,6 +31,9 @@ std::string Utf16(std::string_view ascii) {
 struct LinesCase {
     std::string bytes;
     std::vector<std::string> lines;
+    friend std::ostream &operator<<(std::ostream &os, const LinesCase &c) {
+        return os << testing::PrintToString(c.bytes);
+    }
 };
 
 class LineSplitTest : public ::testing::TestWithParam<LinesCase> {};
@@ -119,6 +123,9 @@ struct KeyLineCase {
     int32_t key;
     double value;
     const char *text;  // null: the text output is not touched
+    friend std::ostream &operator<<(std::ostream &os, const KeyLineCase &c) {
+        return os << '"' << c.line << '"';
+    }
 };
 
 class ReadKeyLineTest : public ::testing::TestWithParam<KeyLineCase> {};

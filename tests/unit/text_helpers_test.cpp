@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <limits>
+#include <ostream>
 #include <string>
 
 namespace {
@@ -17,6 +18,9 @@ struct DoubleCase {
     std::string text;
     bool ok;
     double value;  // expected when ok; the output stays 42.0 otherwise
+    friend std::ostream &operator<<(std::ostream &os, const DoubleCase &c) {
+        return os << '"' << c.text << '"';
+    }
 };
 
 class ParseDoubleTest : public ::testing::TestWithParam<DoubleCase> {};
@@ -42,6 +46,9 @@ struct LongCase {
     std::string text;
     bool ok;
     int32_t value;
+    friend std::ostream &operator<<(std::ostream &os, const LongCase &c) {
+        return os << '"' << c.text << '"';
+    }
 };
 
 class ParseLongTest : public ::testing::TestWithParam<LongCase> {};
@@ -67,6 +74,9 @@ struct PrefixCase {
     std::string text;
     double value;
     size_t consumed;
+    friend std::ostream &operator<<(std::ostream &os, const PrefixCase &c) {
+        return os << '"' << c.text.substr(0, 40) << '"';
+    }
 };
 
 class ConvertDoublePrefixTest : public ::testing::TestWithParam<PrefixCase> {};
@@ -104,6 +114,9 @@ struct LongPrefixCase {
     std::string text;
     int32_t value;
     bool overflow;
+    friend std::ostream &operator<<(std::ostream &os, const LongPrefixCase &c) {
+        return os << '"' << c.text << '"';
+    }
 };
 
 class ConvertLongPrefixTest : public ::testing::TestWithParam<LongPrefixCase> {};
@@ -130,6 +143,9 @@ struct FieldCase {
     int n;
     bool ok;
     std::string field;
+    friend std::ostream &operator<<(std::ostream &os, const FieldCase &c) {
+        return os << '"' << c.line << "\" " << c.n;
+    }
 };
 
 class GetFieldTest : public ::testing::TestWithParam<FieldCase> {};
