@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "comma_locale.h"
 #include "platform/message_box.h"
 #include "scratch_dir.h"
 
@@ -244,6 +245,16 @@ TEST(GermanHeader, ChannelsWithAsciiSectionLeftOut) {
     EXPECT_FALSE(m->CheckChannelDatFile(2));
 }
 
+TEST(GermanHeader, NumbersDoNotDependOnTheProcessLocale) {
+    unittest::CommaLocale comma;
+    SKIP_WITHOUT_COMMA_LOCALE(comma);
+    auto m = Open(kFixtures + "german.dat");
+    ASSERT_TRUE(m);
+    EXPECT_EQ(m->GetNoValue(), -999.5);
+    EXPECT_EQ(Extent(*m, 0), "0..50");
+    EXPECT_EQ(unittest::CommaLocale::Format(1.5), "1,5");  // the locale is given back
+}
+
 TEST(EnglishHeader, KeywordsStayAsWritten) {
     auto m = Open(kFixtures + "english.dat");
     ASSERT_TRUE(m);
@@ -323,9 +334,9 @@ TEST(LoadFile, FailsWithoutAPathOrAGlobalSection) {
     EXPECT_EQ(missing->GetFileName(), "");
     EXPECT_FALSE(missing->LoadFile(true));
 
-    std::unique_ptr<TOMeasMatrix> text(EboFile::CreateMeasMatrix(kFixtures + "not_a_header.dat"));
+    std::unique_ptr<TOMeasMatrix> text(EboFile::CreateMeasMatrix(kFixtures + "no_global.dat"));
     ASSERT_TRUE(text);
-    EXPECT_EQ(text->GetFileName(), kFixtures + "not_a_header.dat");
+    EXPECT_EQ(text->GetFileName(), kFixtures + "no_global.dat");
     EXPECT_FALSE(text->LoadFile(true));
     EXPECT_EQ(text->GetChannelCount(), 0);
     EXPECT_EQ(GlobalText(*text, 1), "<none>");
