@@ -636,3 +636,34 @@ TEST(Factory, DatPathsGiveTheHeaderReaderWithThePathAsPassed) {
 }
 
 }  // namespace
+
+namespace {
+
+// The example measurement of the repository (made by scripts/make-example).
+TEST(ExampleMeasurement, HeaderDescribesItsFourChannels) {
+    const std::string examples = EBODRIV_FIXTURES_DIR "/../../examples/";
+    auto m = Open(examples + "demo.dat");
+    ASSERT_TRUE(m);
+    EXPECT_EQ(m->GetDataSetCommentCount(), 2);
+    ASSERT_EQ(m->GetChannelCount(), 4);
+    const char *expected[4][6] = {// name, type, data type, storage, first value, row bytes
+                                  {"Zeit", "IMPLICIT", "REAL64", "CHANNEL", "0", "0"},
+                                  {"Drehzahl", "EXPLICIT", "INT16", "CHANNEL", "0", "0"},
+                                  {"Druck", "EXPLICIT", "REAL32", "BLOCK", "0", "8"},
+                                  {"Temperatur", "EXPLICIT", "REAL32", "BLOCK", "1", "8"}};
+    for (int ch = 0; ch < 4; ++ch) {
+        SCOPED_TRACE(ch);
+        EXPECT_EQ(Field(*m, ch, "name"), expected[ch][0]);
+        EXPECT_EQ(Field(*m, ch, "type"), expected[ch][1]);
+        EXPECT_EQ(Field(*m, ch, "dataType"), expected[ch][2]);
+        EXPECT_EQ(Field(*m, ch, "storage"), expected[ch][3]);
+        EXPECT_EQ(Field(*m, ch, "first"), expected[ch][4]);
+        EXPECT_EQ(Field(*m, ch, "blockOffset"), expected[ch][5]);
+        EXPECT_EQ(m->GetValueCount(ch), 1000);
+        EXPECT_TRUE(m->CheckChannelDatFile(ch));
+    }
+    EXPECT_EQ(Extent(*m, 0), "0..9.9900000000000002");
+    EXPECT_EQ(m->GetChannelDisplayType(0), 1);
+}
+
+}  // namespace
