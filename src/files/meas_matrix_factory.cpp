@@ -1,5 +1,6 @@
 #include "files/header_reader.h"
 #include "files/meas_matrix.h"
+#include "files/mme_reader.h"
 #include "platform/ascii.h"
 
 namespace EboFile {
@@ -36,7 +37,7 @@ TOMeasMatrix *CreateMeasMatrix(const std::string &path) {
     if (extension == "dat") {
         reader = new TOEBOMatrix;
     } else if (extension == "chn") {
-        reader = nullptr;  // MME reader: not yet available
+        reader = new TOMMEMatrix();
     }
     if (reader != nullptr) reader->SetFileName(path);
     return reader;

@@ -1,0 +1,67 @@
+#include "files/line_source.h"
+
+#include <cstring>
+
+namespace EboFile {
+
+LineSource::LineSource(size_t chunkSize) : buffer_(chunkSize > 0 ? chunkSize : 1) {}
+
+bool LineSource::Open(const std::string &path) {
+    Close();
+    if (!file_.Open(path)) return false;
+    atEnd_ = false;
+    return true;
+}
+
+void LineSource::Close() {
+    file_.Close();
+    begin_ = end_ = scanned_ = 0;
+    atEnd_ = true;
+}
+
+bool LineSource::Fill() {
+    if (atEnd_) return false;
+    if (begin_ > 0) {
+        std::memmove(buffer_.data(), buffer_.data() + begin_, end_ - begin_);
+        end_ -= begin_;
+        begin_ = 0;
+    }
+    if (end_ == buffer_.size()) buffer_.resize(buffer_.size() * 2);  // one line fills it
+    int64_t got = file_.Read(buffer_.data() + end_, static_cast<int64_t>(buffer_.size() - end_));
+    if (got <= 0) {
+        atEnd_ = true;
+        file_.Close();
+        return false;
+    }
+    end_ += static_cast<size_t>(got);
+    return true;
+}
+
+bool LineSource::NextLine(std::string_view &line) {
+    for (;;) {
+        const char *start = buffer_.data() + begin_;
+        size_t available = end_ - begin_;
+        const void *lf = available > scanned_
+                             ? std::memchr(start + scanned_, '\n', available - scanned_)
+                             : nullptr;
+        size_t length;
+        if (lf != nullptr) {
+            length = static_cast<size_t>(static_cast<const char *>(lf) - start);
+            begin_ += length + 1;
+        } else {
+            scanned_ = available;
+            if (Fill()) continue;
+            start = buffer_.data() + begin_;  // Fill may have moved the bytes
+            available = end_ - begin_;
+            if (available == 0) return false;
+            length = available;  // last line without a terminator
+            begin_ = end_;
+        }
+        scanned_ = 0;
+        if (length > 0 && start[length - 1] == '\r') --length;
+        line = std::string_view(start, length);
+        return true;
+    }
+}
+
+}  // namespace EboFile

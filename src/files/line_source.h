@@ -1,0 +1,48 @@
+// LineSource: the lines of a text file, read in large chunks so that a file
+// of any size is scanned with bounded memory (the longest line plus one
+// chunk). Lines end at LF; a CR just before the LF, or just before the end of
+// the file, is dropped, as a Windows text-mode read drops it. Files written
+// with CR LF therefore read the same on every platform.
+#pragma once
+
+#include "platform/file_io.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace EboFile {
+
+class LineSource {
+public:
+    // Bytes read per call to the file; lines longer than this grow the buffer.
+    static constexpr size_t kDefaultChunk = size_t(256) * 1024;
+
+    explicit LineSource(size_t chunkSize = kDefaultChunk);
+
+    // Opens a regular file for reading; false when it cannot be opened.
+    bool Open(const std::string &path);
+    void Close();
+    // Size of the open file in bytes, -1 when unknown.
+    int64_t FileSize() const { return file_.Size(); }
+
+    // The next line without its terminator. The view stays valid until the
+    // next call. False at the end of the file (or on a read error).
+    bool NextLine(std::string_view &line);
+
+private:
+    // Keeps the unread bytes, makes room and reads more; false when nothing
+    // more could be read.
+    bool Fill();
+
+    platform::InputFile file_;
+    std::vector<char> buffer_;
+    size_t begin_ = 0;    // first unread byte
+    size_t end_ = 0;      // end of the bytes read
+    size_t scanned_ = 0;  // bytes from begin_ on known to hold no LF
+    bool atEnd_ = true;
+};
+
+}  // namespace EboFile

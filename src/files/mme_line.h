@@ -1,0 +1,53 @@
+// The line format shared by MME channel lists and channel files.
+//
+// A line whose first character is a letter is a key line: characters 1 to 28
+// are the key, character 29 is a separator that is never looked at (a colon
+// by convention) and the rest is the value. Every other non-empty line is a
+// data line. The number of a line is the text before its first comma, read
+// strictly (ParseDouble): for a key line from the value as it stands, for a
+// data line from its working copy (lower-cased, TABs as blanks, trimmed).
+#pragma once
+
+#include "files/line_source.h"
+
+#include <string>
+#include <string_view>
+
+namespace EboFile {
+
+enum class MmeLineKind { Key = 0, Data = 1 };
+
+struct MmeLine {
+    MmeLineKind kind = MmeLineKind::Data;
+    std::string key;         // trimmed; empty for a data line
+    std::string value;       // key line: the trimmed value; data line: the working copy
+    bool hasNumber = false;  // the line holds a number ...
+    double number = 0.0;     // ... and this is it (0.0 otherwise)
+};
+
+// Column of the first value character of a key line (0-based), and the width
+// of the key.
+constexpr size_t kMmeKeyWidth = 28;
+constexpr size_t kMmeValueColumn = 29;
+
+// The first character of line is an ASCII letter.
+bool IsMmeKeyLine(std::string_view line);
+
+// Splits one non-empty line as read into kind, key, value and number.
+void SplitMmeLine(std::string_view line, MmeLine &out);
+
+// A data line whose working copy begins with "comments": a comment written
+// as an indented line, skipped wherever it appears.
+bool IsMmeCommentDataLine(std::string_view line);
+
+// The next line of source that carries something, split: empty lines and
+// indented comment lines are passed over. False at the end of the file.
+bool ReadMmeLine(LineSource &source, MmeLine &out);
+
+// The number of a data line, straight from the line as read, without
+// building its working copy; the same answer as SplitMmeLine gives. The
+// text is brought into the form std::from_chars reads (no leading blanks or
+// "+", D/d exponent as e, a lone sign or point as 0.0) in a small buffer.
+bool MmeDataLineNumber(std::string_view line, double &value);
+
+}  // namespace EboFile

@@ -1,0 +1,264 @@
+// TOMMEMatrix: channel list, channel file headers, time channels and the
+// properties the reader answers. Value access is in mme_values.cpp.
+#include "files/mme_reader.h"
+
+#include "files/line_source.h"
+#include "files/mme_line.h"
+#include "files/text_helpers.h"
+#include "platform/ascii.h"
+#include "platform/full_path.h"
+#include "platform/numeric_locale.h"
+
+#include <charconv>
+#include <cstdio>
+#include <new>
+#include <stdexcept>
+
+namespace EboFile {
+
+namespace {
+
+// A channel file's header needs only its first lines; a small first chunk
+// keeps a list of many channels from reading each file far beyond them.
+constexpr size_t kHeaderChunk = 4096;
+
+constexpr std::string_view kChannelNamePrefix = "name of channel";
+constexpr size_t kChannelNameKeyLength = 19;
+
+const std::string kBlank = " ";
+
+// printf's "%g": six significant digits, a full stop as decimal point,
+// whatever the process locale.
+std::string FormatShortest6(double value) {
+    char text[64];
+    auto result = std::to_chars(text, text + sizeof(text), value, std::chars_format::general, 6);
+    return std::string(text, result.ptr);
+}
+
+std::string TimeChannelName(double start, double interval) {
+    return "Time,Start:" + FormatShortest6(start) + ",SampleRate=" + FormatShortest6(interval);
+}
+
+// "Number of samples": truncated toward zero; a count outside the 32-bit
+// range leaves the field as it is, a negative count is 0.
+void SetSampleCount(int32_t &count, double number) {
+    if (!(number > -2147483649.0 && number < 2147483648.0)) return;
+    int32_t whole = static_cast<int32_t>(number);
+    count = whole < 0 ? 0 : whole;
+}
+
+}  // namespace
+
+bool TOMMEMatrix::HasRecord(int ch) const {
+    return ch >= 0 && static_cast<size_t>(ch) < channels_.size();
+}
+
+bool TOMMEMatrix::SetFileName(const std::string &path) {
+    if (!FileExists(path)) {
+        path_.clear();
+        return false;
+    }
+    path_ = path;
+    return true;
+}
+
+std::string TOMMEMatrix::GetFileName() { return path_; }
+
+bool TOMMEMatrix::LoadFile(bool /*headerOnly*/) {
+    if (path_.empty()) return false;
+    channels_.clear();
+    LineSource list(kHeaderChunk);
+    if (!list.Open(path_)) return false;
+    bool read = false;
+    try {
+        read = ReadChannelList(list);
+    } catch (const std::bad_alloc &) {
+        read = false;  // a channel count beyond what memory holds
+    } catch (const std::length_error &) {
+        read = false;
+    }
+    if (!read) channels_.clear();
+    return read;
+}
+
+bool TOMMEMatrix::ReadChannelList(LineSource &list) {
+    platform::NumericLocaleGuard locale;
+    std::string fullPath = platform::FullPathOf(path_);
+    std::string base = fullPath.substr(0, fullPath.size() >= 3 ? fullPath.size() - 3 : 0);
+    bool counted = false;
+    MmeLine line;
+    while (ReadMmeLine(list, line)) {
+        if (line.kind != MmeLineKind::Key) continue;
+        if (platform::EqualsNoCase(line.key, "number of channels")) {
+            int32_t count = 0;
+            bool overflow = false;
+            if (!ParseLong(line.value, count)) return false;
+            ConvertLongPrefix(line.value, &overflow);
+            if (overflow || count <= 0) return false;
+            channels_.resize(channels_.size() + static_cast<size_t>(count));
+            counted = true;
+        } else if (line.key.size() == kChannelNameKeyLength &&
+                   platform::EqualsNoCase(line.key.substr(0, kChannelNamePrefix.size()),
+                                          kChannelNamePrefix)) {
+            int32_t number = 0;
+            if (!ParseLong(std::string_view(line.key).substr(kChannelNameKeyLength - 3), number))
+                continue;
+            if (number < 1 || static_cast<size_t>(number) > channels_.size()) continue;
+            oMMEChannelHeader &record = channels_[static_cast<size_t>(number) - 1];
+            record.name = line.value;
+            char digits[16];
+            std::snprintf(digits, sizeof(digits), "%03ld", static_cast<long>(number));
+            record.dataFileName = base + digits;
+            ReadChannelFileHeader(record, number - 1);
+        }
+    }
+    // A list that never says how many channels it has is not a channel list.
+    if (!counted) return false;
+    AddTimeChannels();
+    return true;
+}
+
+void TOMMEMatrix::ReadChannelFileHeader(oMMEChannelHeader &record, int ch) {
+    if (!CheckChannelDatFile(ch)) return;
+    LineSource file(kHeaderChunk);
+    if (!file.Open(record.dataFileName)) return;
+    MmeLine line;
+    while (ReadMmeLine(file, line) && line.kind == MmeLineKind::Key)
+        ApplyChannelFileKey(record, line);
+    record.isTimeChannel = false;
+}
+
+void TOMMEMatrix::ApplyChannelFileKey(oMMEChannelHeader &record, const MmeLine &line) {
+    const std::string &key = line.key;
+    // A numeric key without a number leaves its field as it is.
+    if (platform::EqualsNoCase(key, "sampling interval")) {
+        if (line.hasNumber) record.sampleInterval = line.number;
+    } else if (platform::EqualsNoCase(key, "time of first sample")) {
+        if (line.hasNumber) record.startTime = line.number;
+    } else if (platform::EqualsNoCase(key, "number of samples")) {
+        if (line.hasNumber) SetSampleCount(record.sampleCount, line.number);
+    } else if (platform::EqualsNoCase(key, "unit")) {
+        record.unit = line.value;
+    } else if (platform::EqualsNoCase(key, "channel code")) {
+        if (!line.value.empty()) record.name = line.value;
+    } else if (platform::EqualsNoCase(key, "comments")) {
+        if (!line.value.empty() && record.comment.empty()) record.comment = line.value;
+    }
+}
+
+void TOMMEMatrix::AddTimeChannels() {
+    const size_t listed = channels_.size();
+    for (size_t r = 0; r < listed; ++r) {
+        size_t match = channels_.size();
+        for (size_t t = listed; t < channels_.size(); ++t) {
+            const oMMEChannelHeader &time = channels_[t];
+            const oMMEChannelHeader &channel = channels_[r];
+            if (time.sampleCount == channel.sampleCount && time.startTime == channel.startTime &&
+                time.sampleInterval == channel.sampleInterval) {
+                match = t;
+                break;
+            }
+        }
+        if (match == channels_.size()) {
+            oMMEChannelHeader time;
+            time.isTimeChannel = true;
+            time.sampleCount = channels_[r].sampleCount;
+            time.startTime = channels_[r].startTime;
+            time.sampleInterval = channels_[r].sampleInterval;
+            time.unit = "s";
+            time.name = TimeChannelName(time.startTime, time.sampleInterval);
+            channels_.push_back(std::move(time));
+        }
+        // The timing now lives in the time channel alone.
+        channels_[r].startTime = 0.0;
+        channels_[r].sampleInterval = 0.0;
+    }
+}
+
+// ---- global properties: this format has none ----------------------------
+
+bool TOMMEMatrix::GetDataSetComment(int, std::string &text) {
+    text.clear();
+    return false;
+}
+bool TOMMEMatrix::GetDataSetCommentName(int, std::string &text) {
+    text.clear();
+    return false;
+}
+int TOMMEMatrix::GetDataSetCommentCount() { return 0; }
+bool TOMMEMatrix::GetGlobalText(int, std::string &text) {
+    text.clear();
+    return false;
+}
+std::string TOMMEMatrix::GetOriginKeyword() { return {}; }
+std::string TOMMEMatrix::GetRevisionNumber() { return {}; }
+std::string TOMMEMatrix::GetTimeFormat() { return {}; }
+double TOMMEMatrix::GetNoValue() { return 0.0; }
+std::string TOMMEMatrix::GetByteOrder() { return {}; }
+std::string TOMMEMatrix::GetFontName() { return {}; }
+int TOMMEMatrix::GetFontSize() { return 0; }
+std::string TOMMEMatrix::GetPropFontName() { return {}; }
+int TOMMEMatrix::GetPropFontSize() { return 0; }
+std::string TOMMEMatrix::GetAddText(int &) { return {}; }
+
+// ---- channel properties -------------------------------------------------
+
+std::string TOMMEMatrix::GetChannelName(int ch) {
+    return HasRecord(ch) ? channels_[size_t(ch)].name : kBlank;
+}
+std::string TOMMEMatrix::GetChannelComment(int ch) {
+    return HasRecord(ch) ? channels_[size_t(ch)].comment : kBlank;
+}
+std::string TOMMEMatrix::GetUnitName(int ch) {
+    return HasRecord(ch) ? channels_[size_t(ch)].unit : kBlank;
+}
+std::string TOMMEMatrix::GetChannelDatFile(int ch) {
+    return HasRecord(ch) ? channels_[size_t(ch)].dataFileName : kBlank;
+}
+
+// The reader changes nothing in memory.
+bool TOMMEMatrix::SetChannelName(int, const std::string &) { return false; }
+bool TOMMEMatrix::SetChannelComment(int, const std::string &) { return false; }
+bool TOMMEMatrix::SetUnitName(int, const std::string &) { return false; }
+bool TOMMEMatrix::SetChannelType(int, const std::string &) { return false; }
+bool TOMMEMatrix::SetChannelDataType(int, const std::string &) { return false; }
+bool TOMMEMatrix::SetValueCount(int, int) { return false; }
+
+// Time channels are explicit too: their values are served as an array.
+std::string TOMMEMatrix::GetChannelType(int) { return "EXPLICIT"; }
+std::string TOMMEMatrix::GetChannelDataType(int) { return "REAL64"; }
+double TOMMEMatrix::GetChannelNoValue(int) { return kMmeNoValue; }
+int TOMMEMatrix::GetChannelDisplayType(int) { return 0; }
+
+bool TOMMEMatrix::CheckChannelDatFile(int ch) {
+    return HasRecord(ch) && FileExists(channels_[size_t(ch)].dataFileName);
+}
+
+double TOMMEMatrix::GetRegVar(int, int) { return kMmeNoValue; }
+int TOMMEMatrix::GetChannelReservedValue(int) { return -1; }
+int TOMMEMatrix::GetChannelCount() { return static_cast<int>(channels_.size()); }
+bool TOMMEMatrix::GetChannelReservedFlag(int) { return false; }
+
+int TOMMEMatrix::GetValueCount(int ch) { return HasRecord(ch) ? channels_[size_t(ch)].sampleCount : 0; }
+
+int TOMMEMatrix::GetMaxValueCount() {
+    int largest = 0;
+    for (const oMMEChannelHeader &record : channels_)
+        if (record.sampleCount > largest) largest = record.sampleCount;
+    return largest;
+}
+
+int TOMMEMatrix::GetFileChnAttrInt(int, int) { return 0; }
+std::string TOMMEMatrix::GetFileChnAttrTxt(int, int) { return {}; }
+std::string TOMMEMatrix::GetFileChnMomoKey(int) { return {}; }
+std::string TOMMEMatrix::GetFileChnSeperatorSymbol(int) { return {}; }
+int TOMMEMatrix::GetFileChnBitmask(int) { return 0; }
+std::string TOMMEMatrix::GetFileChnStorageMode(int) { return {}; }
+std::string TOMMEMatrix::GetFileChnExponentSymbol(int) { return {}; }
+std::string TOMMEMatrix::GetFileChnDecimalSymbol(int) { return {}; }
+std::string TOMMEMatrix::GetFileChnKeywordForNoValues(int) { return {}; }
+int TOMMEMatrix::GetFileChnPointer1stValue(int) { return 0; }
+int TOMMEMatrix::GetFileChnOffsetForBlock(int) { return 0; }
+int TOMMEMatrix::GetFileChnLocalAsciiPointer(int) { return 0; }
+
+}  // namespace EboFile

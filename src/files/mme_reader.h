@@ -1,0 +1,133 @@
+// TOMMEMatrix: the reader for MME measurements. The channel list (extension
+// "chn") names the channels; every channel lives in a text file of its own
+// beside the list, the list's path with its last three characters replaced
+// by the zero-padded channel number (crash.chn: crash.001, crash.002, ...).
+// A channel file holds a few key lines and then one value per line. The
+// reader adds a generated time channel for every distinct timing (sample
+// count, start time, sampling interval), after the listed channels.
+//
+// No-values. A data line without a number and the places past the last data
+// line of a shorter file hold kMmeNoValue, which GetChannelNoValue reports,
+// so the driver's no-value replacement turns them into the host's no-value
+// default while a sample of 0.0 stays 0.0. The channel attribute values this
+// format does not have (GetRegVar) answer the same marker.
+#pragma once
+
+#include "files/meas_matrix.h"
+
+#include <cfloat>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace EboFile {
+
+class LineSource;
+struct MmeLine;
+
+// The channel no-value of every MME channel: the largest finite double, as
+// for a header file that names no no-value of its own. No real sample of a
+// crash measurement reaches it.
+constexpr double kMmeNoValue = DBL_MAX;
+
+struct oMMEChannelHeader {
+    bool isTimeChannel = false;
+    std::string name;
+    std::string comment;
+    std::string unit;
+    std::string dataFileName;  // full path of the channel file; empty for a time channel
+    int32_t sampleCount = 0;
+    // The loaded values: the data lines in file order (at most sampleCount);
+    // places past the last data line are no-values. GetValues pads the array
+    // to sampleCount; for a time channel it holds the times once asked for.
+    std::vector<double> values;
+    double startTime = 0.0;
+    double sampleInterval = 0.0;
+
+    bool loaded = false;       // values holds what the file gave
+    double minimum = DBL_MAX;  // extent of the loaded values, no-values left out
+    double maximum = -DBL_MAX;
+};
+
+class TOMMEMatrix : public TOMeasMatrix {
+public:
+    TOMMEMatrix() = default;
+    ~TOMMEMatrix() override = default;
+
+    bool SetFileName(const std::string &path) override;
+    std::string GetFileName() override;
+    bool LoadFile(bool headerOnly) override;
+    bool GetDataSetComment(int i, std::string &text) override;
+    bool GetDataSetCommentName(int i, std::string &text) override;
+    int GetDataSetCommentCount() override;
+    bool GetGlobalText(int number, std::string &text) override;
+    std::string GetOriginKeyword() override;
+    std::string GetRevisionNumber() override;
+    std::string GetTimeFormat() override;
+    double GetNoValue() override;
+    std::string GetByteOrder() override;
+    std::string GetFontName() override;
+    int GetFontSize() override;
+    std::string GetPropFontName() override;
+    int GetPropFontSize() override;
+    std::string GetAddText(int &number) override;
+    std::string GetChannelName(int ch) override;
+    bool SetChannelName(int ch, const std::string &text) override;
+    std::string GetChannelComment(int ch) override;
+    bool SetChannelComment(int ch, const std::string &text) override;
+    std::string GetUnitName(int ch) override;
+    bool SetUnitName(int ch, const std::string &text) override;
+    std::string GetChannelType(int ch) override;
+    bool SetChannelType(int ch, const std::string &text) override;
+    std::string GetChannelDataType(int ch) override;
+    bool SetChannelDataType(int ch, const std::string &text) override;
+    bool GetChannelExtend(int ch, double &min, double &max, int first, int last) override;
+    double GetChannelNoValue(int ch) override;
+    int GetChannelDisplayType(int ch) override;
+    bool CheckChannelDatFile(int ch) override;
+    std::string GetChannelDatFile(int ch) override;
+    double GetRegVar(int ch, int number) override;
+    int GetChannelReservedValue(int ch) override;
+    int GetChannelCount() override;
+    bool GetChannelReservedFlag(int ch) override;
+    int GetValueCount(int ch) override;
+    bool SetValueCount(int ch, int count) override;
+    double GetValue(int ch, int i) override;
+    bool SetValue(int ch, int i, double v) override;
+    const double *GetValues(int ch) override;
+    int GetMaxValueCount() override;
+    bool UnloadChannel(int ch) override;
+    bool UnloadAllChannels() override;
+    int GetFileChnAttrInt(int ch, int number) override;
+    std::string GetFileChnAttrTxt(int ch, int number) override;
+    std::string GetFileChnMomoKey(int ch) override;
+    std::string GetFileChnSeperatorSymbol(int ch) override;
+    int GetFileChnBitmask(int ch) override;
+    std::string GetFileChnStorageMode(int ch) override;
+    std::string GetFileChnExponentSymbol(int ch) override;
+    std::string GetFileChnDecimalSymbol(int ch) override;
+    std::string GetFileChnKeywordForNoValues(int ch) override;
+    int GetFileChnPointer1stValue(int ch) override;
+    int GetFileChnOffsetForBlock(int ch) override;
+    int GetFileChnLocalAsciiPointer(int ch) override;
+
+    // Values first … first + count − 1 of channel ch into out, without
+    // building the whole padded array: a data channel is loaded (once) as
+    // GetValue loads it, places past its last data line give kMmeNoValue, a
+    // time channel computes its times. False (out untouched) when ch has no
+    // record, the range leaves 0 … GetValueCount − 1, or loading fails.
+    bool ReadValues(int ch, int first, int count, double *out);
+
+private:
+    bool HasRecord(int ch) const;
+    bool ReadChannelList(LineSource &list);
+    void ReadChannelFileHeader(oMMEChannelHeader &record, int ch);
+    void ApplyChannelFileKey(oMMEChannelHeader &record, const MmeLine &line);
+    void AddTimeChannels();
+    bool LoadChannelValues(int ch);
+
+    std::string path_;
+    std::vector<oMMEChannelHeader> channels_;
+};
+
+}  // namespace EboFile

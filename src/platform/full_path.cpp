@@ -1,0 +1,43 @@
+#include "platform/full_path.h"
+
+#ifdef _WIN32
+#include <windows.h>
+#else
+#include <cerrno>
+#include <unistd.h>
+#endif
+
+#include <vector>
+
+namespace platform {
+
+#ifdef _WIN32
+
+std::string FullPathOf(const std::string &path) {
+    if (path.empty()) return path;
+    DWORD needed = GetFullPathNameA(path.c_str(), 0, nullptr, nullptr);
+    if (needed == 0) return path;
+    std::vector<char> buffer(needed + 1);
+    DWORD written = GetFullPathNameA(path.c_str(), static_cast<DWORD>(buffer.size()),
+                                     buffer.data(), nullptr);
+    if (written == 0 || written >= buffer.size()) return path;
+    return std::string(buffer.data(), written);
+}
+
+#else
+
+std::string FullPathOf(const std::string &path) {
+    if (path.empty() || path[0] == '/') return path;
+    std::vector<char> buffer(256);
+    while (::getcwd(buffer.data(), buffer.size()) == nullptr) {
+        if (errno != ERANGE || buffer.size() > (1u << 20)) return path;
+        buffer.resize(buffer.size() * 2);
+    }
+    std::string directory(buffer.data());
+    if (directory.empty() || directory.back() != '/') directory += '/';
+    return directory + path;
+}
+
+#endif
+
+}  // namespace platform

@@ -1,0 +1,14 @@
+// The absolute form of a path, as the file system resolves it for opening.
+#pragma once
+
+#include <string>
+
+namespace platform {
+
+// Absolute path of path: a relative path is taken from the current directory
+// (on Windows also the current drive). Links are not resolved, so files named
+// beside the result are looked for where the caller sees them. Answers path
+// unchanged when it is empty or the current directory cannot be read.
+std::string FullPathOf(const std::string &path);
+
+}  // namespace platform
