@@ -5,13 +5,13 @@
 // with CR LF therefore read the same on every platform.
 #pragma once
 
-#include "platform/file_io.h"
-
 #include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "platform/file_io.h"
 
 namespace EboFile {
 

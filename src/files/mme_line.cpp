@@ -1,11 +1,11 @@
 #include "files/mme_line.h"
 
+#include <charconv>
+#include <cstring>
+
 #include "files/meas_matrix.h"
 #include "files/text_helpers.h"
 #include "platform/ascii.h"
-
-#include <charconv>
-#include <cstring>
 
 namespace EboFile {
 
@@ -19,24 +19,21 @@ bool IsLetterAscii(char c) {
 // Characters ParseDouble lets through, after the working copy turned TABs
 // into blanks and lower-cased the letters.
 bool IsNumberCharacter(char c) {
-    switch (c) {
-    case '0': case '1': case '2': case '3': case '4':
-    case '5': case '6': case '7': case '8': case '9':
-    case 'e': case 'E': case 'd': case 'D':
-    case '+': case '-': case '.': case ' ': case '\t':
-        return true;
-    default:
-        return false;
-    }
+    return platform::IsDigitAscii(c) || c == 'e' || c == 'E' || c == 'd' || c == 'D' || c == '+' ||
+           c == '-' || c == '.' || c == ' ' || c == '\t';
 }
 
-bool IsExponentMark(char c) { return c == 'e' || c == 'E' || c == 'd' || c == 'D'; }
+bool IsExponentMark(char c) {
+    return c == 'e' || c == 'E' || c == 'd' || c == 'D';
+}
 
 constexpr std::string_view kCommentsWord = "comments";
 
 }  // namespace
 
-bool IsMmeKeyLine(std::string_view line) { return !line.empty() && IsLetterAscii(line[0]); }
+bool IsMmeKeyLine(std::string_view line) {
+    return !line.empty() && IsLetterAscii(line[0]);
+}
 
 void SplitMmeLine(std::string_view line, MmeLine &out) {
     out.number = 0.0;

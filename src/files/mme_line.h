@@ -8,10 +8,10 @@
 // data line from its working copy (lower-cased, TABs as blanks, trimmed).
 #pragma once
 
-#include "files/line_source.h"
-
 #include <string>
 #include <string_view>
+
+#include "files/line_source.h"
 
 namespace EboFile {
 

@@ -2,17 +2,17 @@
 // properties the reader answers. Value access is in mme_values.cpp.
 #include "files/mme_reader.h"
 
+#include <charconv>
+#include <cstdio>
+#include <new>
+#include <stdexcept>
+
 #include "files/line_source.h"
 #include "files/mme_line.h"
 #include "files/text_helpers.h"
 #include "platform/ascii.h"
 #include "platform/full_path.h"
 #include "platform/numeric_locale.h"
-
-#include <charconv>
-#include <cstdio>
-#include <new>
-#include <stdexcept>
 
 namespace EboFile {
 
@@ -62,7 +62,9 @@ bool TOMMEMatrix::SetFileName(const std::string &path) {
     return true;
 }
 
-std::string TOMMEMatrix::GetFileName() { return path_; }
+std::string TOMMEMatrix::GetFileName() {
+    return path_;
+}
 
 bool TOMMEMatrix::LoadFile(bool /*headerOnly*/) {
     if (path_.empty()) return false;
@@ -185,21 +187,43 @@ bool TOMMEMatrix::GetDataSetCommentName(int, std::string &text) {
     text.clear();
     return false;
 }
-int TOMMEMatrix::GetDataSetCommentCount() { return 0; }
+int TOMMEMatrix::GetDataSetCommentCount() {
+    return 0;
+}
 bool TOMMEMatrix::GetGlobalText(int, std::string &text) {
     text.clear();
     return false;
 }
-std::string TOMMEMatrix::GetOriginKeyword() { return {}; }
-std::string TOMMEMatrix::GetRevisionNumber() { return {}; }
-std::string TOMMEMatrix::GetTimeFormat() { return {}; }
-double TOMMEMatrix::GetNoValue() { return 0.0; }
-std::string TOMMEMatrix::GetByteOrder() { return {}; }
-std::string TOMMEMatrix::GetFontName() { return {}; }
-int TOMMEMatrix::GetFontSize() { return 0; }
-std::string TOMMEMatrix::GetPropFontName() { return {}; }
-int TOMMEMatrix::GetPropFontSize() { return 0; }
-std::string TOMMEMatrix::GetAddText(int &) { return {}; }
+std::string TOMMEMatrix::GetOriginKeyword() {
+    return {};
+}
+std::string TOMMEMatrix::GetRevisionNumber() {
+    return {};
+}
+std::string TOMMEMatrix::GetTimeFormat() {
+    return {};
+}
+double TOMMEMatrix::GetNoValue() {
+    return 0.0;
+}
+std::string TOMMEMatrix::GetByteOrder() {
+    return {};
+}
+std::string TOMMEMatrix::GetFontName() {
+    return {};
+}
+int TOMMEMatrix::GetFontSize() {
+    return 0;
+}
+std::string TOMMEMatrix::GetPropFontName() {
+    return {};
+}
+int TOMMEMatrix::GetPropFontSize() {
+    return 0;
+}
+std::string TOMMEMatrix::GetAddText(int &) {
+    return {};
+}
 
 // ---- channel properties -------------------------------------------------
 
@@ -217,29 +241,59 @@ std::string TOMMEMatrix::GetChannelDatFile(int ch) {
 }
 
 // The reader changes nothing in memory.
-bool TOMMEMatrix::SetChannelName(int, const std::string &) { return false; }
-bool TOMMEMatrix::SetChannelComment(int, const std::string &) { return false; }
-bool TOMMEMatrix::SetUnitName(int, const std::string &) { return false; }
-bool TOMMEMatrix::SetChannelType(int, const std::string &) { return false; }
-bool TOMMEMatrix::SetChannelDataType(int, const std::string &) { return false; }
-bool TOMMEMatrix::SetValueCount(int, int) { return false; }
+bool TOMMEMatrix::SetChannelName(int, const std::string &) {
+    return false;
+}
+bool TOMMEMatrix::SetChannelComment(int, const std::string &) {
+    return false;
+}
+bool TOMMEMatrix::SetUnitName(int, const std::string &) {
+    return false;
+}
+bool TOMMEMatrix::SetChannelType(int, const std::string &) {
+    return false;
+}
+bool TOMMEMatrix::SetChannelDataType(int, const std::string &) {
+    return false;
+}
+bool TOMMEMatrix::SetValueCount(int, int) {
+    return false;
+}
 
 // Time channels are explicit too: their values are served as an array.
-std::string TOMMEMatrix::GetChannelType(int) { return "EXPLICIT"; }
-std::string TOMMEMatrix::GetChannelDataType(int) { return "REAL64"; }
-double TOMMEMatrix::GetChannelNoValue(int) { return kMmeNoValue; }
-int TOMMEMatrix::GetChannelDisplayType(int) { return 0; }
+std::string TOMMEMatrix::GetChannelType(int) {
+    return "EXPLICIT";
+}
+std::string TOMMEMatrix::GetChannelDataType(int) {
+    return "REAL64";
+}
+double TOMMEMatrix::GetChannelNoValue(int) {
+    return kMmeNoValue;
+}
+int TOMMEMatrix::GetChannelDisplayType(int) {
+    return 0;
+}
 
 bool TOMMEMatrix::CheckChannelDatFile(int ch) {
     return HasRecord(ch) && FileExists(channels_[size_t(ch)].dataFileName);
 }
 
-double TOMMEMatrix::GetRegVar(int, int) { return kMmeNoValue; }
-int TOMMEMatrix::GetChannelReservedValue(int) { return -1; }
-int TOMMEMatrix::GetChannelCount() { return static_cast<int>(channels_.size()); }
-bool TOMMEMatrix::GetChannelReservedFlag(int) { return false; }
+double TOMMEMatrix::GetRegVar(int, int) {
+    return kMmeNoValue;
+}
+int TOMMEMatrix::GetChannelReservedValue(int) {
+    return -1;
+}
+int TOMMEMatrix::GetChannelCount() {
+    return static_cast<int>(channels_.size());
+}
+bool TOMMEMatrix::GetChannelReservedFlag(int) {
+    return false;
+}
 
-int TOMMEMatrix::GetValueCount(int ch) { return HasRecord(ch) ? channels_[size_t(ch)].sampleCount : 0; }
+int TOMMEMatrix::GetValueCount(int ch) {
+    return HasRecord(ch) ? channels_[size_t(ch)].sampleCount : 0;
+}
 
 int TOMMEMatrix::GetMaxValueCount() {
     int largest = 0;
@@ -248,17 +302,41 @@ int TOMMEMatrix::GetMaxValueCount() {
     return largest;
 }
 
-int TOMMEMatrix::GetFileChnAttrInt(int, int) { return 0; }
-std::string TOMMEMatrix::GetFileChnAttrTxt(int, int) { return {}; }
-std::string TOMMEMatrix::GetFileChnMomoKey(int) { return {}; }
-std::string TOMMEMatrix::GetFileChnSeperatorSymbol(int) { return {}; }
-int TOMMEMatrix::GetFileChnBitmask(int) { return 0; }
-std::string TOMMEMatrix::GetFileChnStorageMode(int) { return {}; }
-std::string TOMMEMatrix::GetFileChnExponentSymbol(int) { return {}; }
-std::string TOMMEMatrix::GetFileChnDecimalSymbol(int) { return {}; }
-std::string TOMMEMatrix::GetFileChnKeywordForNoValues(int) { return {}; }
-int TOMMEMatrix::GetFileChnPointer1stValue(int) { return 0; }
-int TOMMEMatrix::GetFileChnOffsetForBlock(int) { return 0; }
-int TOMMEMatrix::GetFileChnLocalAsciiPointer(int) { return 0; }
+int TOMMEMatrix::GetFileChnAttrInt(int, int) {
+    return 0;
+}
+std::string TOMMEMatrix::GetFileChnAttrTxt(int, int) {
+    return {};
+}
+std::string TOMMEMatrix::GetFileChnMomoKey(int) {
+    return {};
+}
+std::string TOMMEMatrix::GetFileChnSeperatorSymbol(int) {
+    return {};
+}
+int TOMMEMatrix::GetFileChnBitmask(int) {
+    return 0;
+}
+std::string TOMMEMatrix::GetFileChnStorageMode(int) {
+    return {};
+}
+std::string TOMMEMatrix::GetFileChnExponentSymbol(int) {
+    return {};
+}
+std::string TOMMEMatrix::GetFileChnDecimalSymbol(int) {
+    return {};
+}
+std::string TOMMEMatrix::GetFileChnKeywordForNoValues(int) {
+    return {};
+}
+int TOMMEMatrix::GetFileChnPointer1stValue(int) {
+    return 0;
+}
+int TOMMEMatrix::GetFileChnOffsetForBlock(int) {
+    return 0;
+}
+int TOMMEMatrix::GetFileChnLocalAsciiPointer(int) {
+    return 0;
+}
 
 }  // namespace EboFile

@@ -13,12 +13,12 @@
 // format does not have (GetRegVar) answer the same marker.
 #pragma once
 
-#include "files/meas_matrix.h"
-
 #include <cfloat>
 #include <cstdint>
 #include <string>
 #include <vector>
+
+#include "files/meas_matrix.h"
 
 namespace EboFile {
 

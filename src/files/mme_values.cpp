@@ -1,15 +1,14 @@
 // TOMMEMatrix: channel values. A channel file is read on the first request
 // for its values, in large chunks through LineSource, and its numbers are
 // kept as doubles until the channel is unloaded or the list is read again.
-#include "files/mme_reader.h"
-
-#include "files/line_source.h"
-#include "files/mme_line.h"
-#include "platform/numeric_locale.h"
-
 #include <algorithm>
 #include <new>
 #include <stdexcept>
+
+#include "files/line_source.h"
+#include "files/mme_line.h"
+#include "files/mme_reader.h"
+#include "platform/numeric_locale.h"
 
 namespace EboFile {
 
@@ -83,7 +82,9 @@ double TOMMEMatrix::GetValue(int ch, int i) {
     return size_t(i) < record.values.size() ? record.values[size_t(i)] : kMmeNoValue;
 }
 
-bool TOMMEMatrix::SetValue(int, int, double) { return false; }
+bool TOMMEMatrix::SetValue(int, int, double) {
+    return false;
+}
 
 const double *TOMMEMatrix::GetValues(int ch) {
     if (!HasRecord(ch)) return nullptr;

@@ -3,8 +3,9 @@
 #ifdef _WIN32
 #include <windows.h>
 #else
-#include <cerrno>
 #include <unistd.h>
+
+#include <cerrno>
 #endif
 
 #include <vector>
@@ -18,8 +19,8 @@ std::string FullPathOf(const std::string &path) {
     DWORD needed = GetFullPathNameA(path.c_str(), 0, nullptr, nullptr);
     if (needed == 0) return path;
     std::vector<char> buffer(needed + 1);
-    DWORD written = GetFullPathNameA(path.c_str(), static_cast<DWORD>(buffer.size()),
-                                     buffer.data(), nullptr);
+    DWORD written =
+        GetFullPathNameA(path.c_str(), static_cast<DWORD>(buffer.size()), buffer.data(), nullptr);
     if (written == 0 || written >= buffer.size()) return path;
     return std::string(buffer.data(), written);
 }

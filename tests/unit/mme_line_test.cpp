@@ -1,0 +1,153 @@
+// The MME line format: chunked line reading and the number of a data line.
+#include "files/mme_line.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <random>
+
+#include "files/line_source.h"
+#include "mme_test_files.h"
+
+namespace {
+
+using EboFile::LineSource;
+using EboFile::MmeDataLineNumber;
+using EboFile::MmeLine;
+using EboFile::MmeLineKind;
+using EboFile::SplitMmeLine;
+
+std::vector<std::string> ReadAll(const std::string &path, size_t chunk) {
+    LineSource source(chunk);
+    EXPECT_TRUE(source.Open(path));
+    std::vector<std::string> lines;
+    std::string_view line;
+    while (source.NextLine(line)) lines.emplace_back(line);
+    return lines;
+}
+
+TEST(LineSource, SplitsAtLfDroppingOneCrBeforeItWhateverTheChunkSize) {
+    mme_test::TempDir dir;
+    std::string longLine(5000, 'x');
+    std::string path =
+        dir.WriteBytes("lines", "a\r\nb\n\r\nc\rd\r\r\n\n" + longLine + "\r\nlast\r");
+    const std::vector<std::string> expected = {"a", "b", "", "c\rd\r", "", longLine, "last"};
+    for (size_t chunk : {1, 2, 3, 7, 64, 4096, 1 << 20})
+        EXPECT_EQ(ReadAll(path, chunk), expected) << chunk;
+}
+
+TEST(LineSource, EmptyAndMissingFiles) {
+    mme_test::TempDir dir;
+    EXPECT_TRUE(ReadAll(dir.WriteBytes("empty", ""), 16).empty());
+    EXPECT_EQ(ReadAll(dir.WriteBytes("one", "x"), 16), std::vector<std::string>{"x"});
+    LineSource source;
+    EXPECT_FALSE(source.Open(dir.File("absent")));
+    EXPECT_FALSE(source.Open(dir.File("")));  // a directory is not opened
+    std::string_view line;
+    EXPECT_FALSE(source.NextLine(line));
+}
+
+// A data line's number as the line reader gives it, the slow way.
+bool SlowNumber(const std::string &line, double &value) {
+    MmeLine split;
+    SplitMmeLine(line, split);
+    value = split.number;
+    return split.hasNumber;
+}
+
+struct NumberCase {
+    const char *line;
+    bool hasNumber;
+    double value;
+};
+
+TEST(MmeDataLineNumber, ReadsWhatTheCRunTimeReads) {
+    const NumberCase cases[] = {
+        {"1.5", true, 1.5},         {"  +2  ", true, 2.0},
+        {"\t-3.25\t", true, -3.25}, {"1.5D3", true, 1500.0},
+        {"2d-1", true, 0.2},        {"1E2", true, 100.0},
+        {"-", true, 0.0},           {".", true, 0.0},
+        {"+", true, 0.0},           {"-.", true, 0.0},
+        {"1.", true, 1.0},          {".5", true, 0.5},
+        {"1e", true, 1.0},          {"1e+", true, 1.0},
+        {"1 2", true, 1.0},         {"1,5", true, 1.0},
+        {",5", true, 0.0},          {"3e-1,x", true, 0.3},
+        {"1e5e3", true, 1e5},       {"--5", true, 0.0},
+        {"1e999", true, HUGE_VAL},  {"-1e999", true, -HUGE_VAL},
+        {"1e-999", true, 0.0},      {"0", true, 0.0},
+        {"", false, 0.0},           {"   ", false, 0.0},
+        {"1x", false, 0.0},         {"***", false, 0.0},
+        {"1\v2", false, 0.0},       {"#5", false, 0.0},
+        {"0x10", false, 0.0},
+    };
+    for (const NumberCase &c : cases) {
+        double value = -7.0;
+        EXPECT_EQ(MmeDataLineNumber(c.line, value), c.hasNumber) << '"' << c.line << '"';
+        if (c.hasNumber) {
+            EXPECT_EQ(value, c.value) << '"' << c.line << '"';
+        }
+        double slow = -7.0;
+        EXPECT_EQ(SlowNumber(c.line, slow), c.hasNumber) << '"' << c.line << '"';
+        if (c.hasNumber) {
+            EXPECT_EQ(slow, c.value) << '"' << c.line << '"';
+        }
+    }
+    double value = 0.0;
+    ASSERT_TRUE(MmeDataLineNumber("-0", value));
+    EXPECT_TRUE(std::signbit(value));
+}
+
+TEST(MmeDataLineNumber, AgreesWithTheLineReaderOnRandomLines) {
+    // Lines over the alphabet that matters, starting with a non-letter.
+    const char alphabet[] = "0123456789012345678901234567890123456789+-.eEdD ,\t\vxX";
+    std::mt19937 random(12345);
+    std::uniform_int_distribution<size_t> pick(0, sizeof(alphabet) - 2);
+    std::uniform_int_distribution<int> length(1, 40);
+    for (int n = 0; n < 200000; ++n) {
+        std::string line;
+        for (int k = length(random); k > 0; --k) line += alphabet[pick(random)];
+        if (EboFile::IsMmeKeyLine(line)) continue;
+        double fast = 0.0, slow = 0.0;
+        bool fastHas = MmeDataLineNumber(line, fast);
+        bool slowHas = SlowNumber(line, slow);
+        ASSERT_EQ(fastHas, slowHas) << '"' << line << '"';
+        if (fastHas) {
+            ASSERT_EQ(std::memcmp(&fast, &slow, sizeof(double)), 0)
+                << '"' << line << "\" " << fast << " " << slow;
+        }
+    }
+    // Long digit runs take the slow path inside and still agree.
+    std::string digits(300, '7');
+    for (const std::string &line :
+         {digits, "0." + digits, digits + "e-280", "-" + digits + "d-5"}) {
+        double fast = 0.0, slow = 0.0;
+        ASSERT_TRUE(MmeDataLineNumber(line, fast));
+        ASSERT_TRUE(SlowNumber(line, slow));
+        EXPECT_EQ(fast, slow) << line;
+    }
+}
+
+TEST(SplitMmeLine, KeyAndValueColumns) {
+    MmeLine line;
+    SplitMmeLine(mme_test::Key("Sampling interval", " 1.5E-4 "), line);
+    EXPECT_EQ(line.kind, MmeLineKind::Key);
+    EXPECT_EQ(line.key, "Sampling interval");
+    EXPECT_EQ(line.value, "1.5E-4");
+    EXPECT_TRUE(line.hasNumber);
+    EXPECT_EQ(line.number, 1.5e-4);
+
+    // A key longer than the key columns runs into the separator column.
+    SplitMmeLine("Name of a very long key that runs on:abc", line);
+    EXPECT_EQ(line.key, "Name of a very long key that");
+    EXPECT_EQ(line.value, "runs on:abc");
+    EXPECT_FALSE(line.hasNumber);
+
+    SplitMmeLine("  Value  1,2", line);
+    EXPECT_EQ(line.kind, MmeLineKind::Data);
+    EXPECT_EQ(line.key, "");
+    EXPECT_EQ(line.value, "value  1,2");  // the working copy
+    EXPECT_FALSE(line.hasNumber);
+}
+
+}  // namespace
