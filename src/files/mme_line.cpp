@@ -1,5 +1,6 @@
 #include "files/mme_line.h"
 
+#include <array>
 #include <charconv>
 #include <cstring>
 
@@ -16,12 +17,19 @@ bool IsLetterAscii(char c) {
     return (u >= 'A' && u <= 'Z') || (u >= 'a' && u <= 'z');
 }
 
-// Characters ParseDouble lets through, after the working copy turned TABs
-// into blanks and lower-cased the letters.
-bool IsNumberCharacter(char c) {
-    return platform::IsDigitAscii(c) || c == 'e' || c == 'E' || c == 'd' || c == 'D' || c == '+' ||
-           c == '-' || c == '.' || c == ' ' || c == '\t';
+// Byte kinds of a data line's number field: the characters ParseDouble lets
+// through (after the working copy turned TABs into blanks and lower-cased the
+// letters), the comma that ends the field, and everything else.
+enum : unsigned char { kForeignByte = 0, kNumberByte = 1, kCommaByte = 2 };
+
+constexpr std::array<unsigned char, 256> MakeByteKinds() {
+    std::array<unsigned char, 256> kinds{};
+    for (char c : std::string_view("0123456789eEdD+-. \t"))
+        kinds[static_cast<unsigned char>(c)] = kNumberByte;
+    kinds[static_cast<unsigned char>(',')] = kCommaByte;
+    return kinds;
 }
+constexpr std::array<unsigned char, 256> kByteKinds = MakeByteKinds();
 
 bool IsExponentMark(char c) {
     return c == 'e' || c == 'E' || c == 'd' || c == 'D';
@@ -77,6 +85,43 @@ bool ReadMmeLine(LineSource &source, MmeLine &out) {
     return false;
 }
 
+namespace {
+
+// The leading number of text (no leading blanks, no sign) into value, with
+// the exponent mark D/d rewritten as e in a small buffer for std::from_chars.
+// False when the text is too long for the buffer or the result leaves the
+// double range.
+bool ConvertRewritingExponent(const char *q, const char *end, double &value) {
+    char normal[80];
+    constexpr size_t kRoom = sizeof(normal) - 16;  // keeps room for the exponent
+    size_t n = 0;
+    while (q < end && platform::IsDigitAscii(*q) && n < kRoom) normal[n++] = *q++;
+    if (q < end && *q == '.' && n < kRoom) {
+        normal[n++] = *q++;
+        while (q < end && platform::IsDigitAscii(*q) && n < kRoom) normal[n++] = *q++;
+    }
+    if (n >= kRoom) return false;
+    if (q < end && IsExponentMark(*q)) {
+        const char *e = q + 1;
+        char sign = 0;
+        if (e < end && (*e == '+' || *e == '-')) sign = *e++;
+        const char *expDigits = e;
+        while (e < end && platform::IsDigitAscii(*e)) ++e;
+        size_t expCount = size_t(e - expDigits);
+        if (expCount > 8) return false;  // surely out of range
+        if (expCount > 0) {
+            normal[n++] = 'e';
+            if (sign != 0) normal[n++] = sign;
+            std::memcpy(normal + n, expDigits, expCount);
+            n += expCount;
+        }
+    }
+    auto result = std::from_chars(normal, normal + n, value, std::chars_format::general);
+    return result.ec == std::errc();
+}
+
+}  // namespace
+
 bool MmeDataLineNumber(std::string_view line, double &value) {
     const char *p = line.data();
     const char *end = p + line.size();
@@ -84,10 +129,14 @@ bool MmeDataLineNumber(std::string_view line, double &value) {
     while (p < end && platform::IsSpaceAscii(*p)) ++p;
     while (end > p && platform::IsSpaceAscii(end[-1])) --end;
     if (p == end) return false;  // an empty value holds no number
-    const char *comma = static_cast<const char *>(std::memchr(p, ',', size_t(end - p)));
-    const char *fieldEnd = comma != nullptr ? comma : end;
-    for (const char *q = p; q < fieldEnd; ++q)
-        if (!IsNumberCharacter(*q)) return false;
+    const char *fieldEnd = end;
+    for (const char *q = p; q < end; ++q) {
+        unsigned char kind = kByteKinds[static_cast<unsigned char>(*q)];
+        if (kind == kNumberByte) continue;
+        if (kind != kCommaByte) return false;
+        fieldEnd = q;
+        break;
+    }
 
     // The field is now blanks, signs, digits, points and exponent marks only;
     // read its leading number as the C run-time does.
@@ -95,46 +144,22 @@ bool MmeDataLineNumber(std::string_view line, double &value) {
     while (q < fieldEnd && (*q == ' ' || *q == '\t')) ++q;
     bool negative = false;
     if (q < fieldEnd && (*q == '+' || *q == '-')) negative = *q++ == '-';
-
-    char normal[80];
-    size_t n = 0, digits = 0;
-    constexpr size_t kRoom = sizeof(normal) - 16;  // keeps room for the exponent
-    while (q < fieldEnd && platform::IsDigitAscii(*q) && n < kRoom) normal[n++] = *q++, ++digits;
-    if (q < fieldEnd && *q == '.' && n < kRoom) {
-        normal[n++] = *q++;
-        while (q < fieldEnd && platform::IsDigitAscii(*q) && n < kRoom)
-            normal[n++] = *q++, ++digits;
-    }
-    bool fits = n < kRoom;
-    if (digits == 0 && fits) {
-        value = 0.0;  // a lone sign or point, or nothing before the comma
+    if (q == fieldEnd || !(platform::IsDigitAscii(*q) || *q == '.')) {
+        value = 0.0;  // a lone sign, or nothing before the comma
         return true;
     }
-    if (fits && q < fieldEnd && IsExponentMark(*q)) {
-        const char *e = q + 1;
-        char sign = 0;
-        if (e < fieldEnd && (*e == '+' || *e == '-')) sign = *e++;
-        const char *expDigits = e;
-        while (e < fieldEnd && platform::IsDigitAscii(*e)) ++e;
-        size_t expCount = size_t(e - expDigits);
-        if (expCount > 0) {
-            if (expCount > 8) {
-                fits = false;  // an exponent this long over- or underflows: the slow path decides
-            } else {
-                normal[n++] = 'e';
-                if (sign != 0) normal[n++] = sign;
-                std::memcpy(normal + n, expDigits, expCount);
-                n += expCount;
-            }
-        }
+    double parsed = 0.0;
+    auto result = std::from_chars(q, fieldEnd, parsed, std::chars_format::general);
+    if (result.ec == std::errc::invalid_argument) {
+        value = 0.0;  // a point without digits
+        return true;
     }
-    if (fits) {
-        double parsed = 0.0;
-        auto result = std::from_chars(normal, normal + n, parsed, std::chars_format::general);
-        if (result.ec == std::errc()) {
-            value = negative ? -parsed : parsed;
-            return true;
-        }
+    bool done = result.ec == std::errc() &&
+                (result.ptr == fieldEnd || (*result.ptr != 'd' && *result.ptr != 'D'));
+    if (!done) done = ConvertRewritingExponent(q, fieldEnd, parsed);
+    if (done) {
+        value = negative ? -parsed : parsed;
+        return true;
     }
     // Very long digit runs and results out of the double range: the shared
     // conversion gives what the C run-time gives there.

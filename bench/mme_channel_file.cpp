@@ -1,0 +1,115 @@
+// Loading an MME channel file of one million samples, against reading the
+// same file's bytes in the same chunks. Samples per second are the items
+// rate of BM_MmeLoadChannel; its time over BM_ReadFileBytes's time is the
+// cost of line splitting and number conversion on top of the file reading.
+#include <benchmark/benchmark.h>
+
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "files/line_source.h"
+#include "files/meas_matrix.h"
+#include "files/mme_reader.h"
+#include "platform/file_io.h"
+
+namespace {
+
+constexpr int kSamples = 1000000;
+
+std::string Key(const std::string &key, const std::string &value) {
+    std::string line = key;
+    line.resize(28, ' ');
+    return line + ":" + value + "\r\n";
+}
+
+// A channel list with one channel of kSamples values, written once: a damped
+// oscillation in the number forms MME writers use, with CR LF line ends.
+struct MmeSet {
+    std::filesystem::path dir;
+    std::string list, channel;
+    int64_t channelBytes = 0;
+
+    MmeSet() {
+        dir = std::filesystem::temp_directory_path() / "ebodriv_bench_mme";
+        std::filesystem::create_directories(dir);
+        list = (dir / "bench.chn").string();
+        channel = (dir / "bench.001").string();
+        std::ofstream l(list, std::ios::binary | std::ios::trunc);
+        l << Key("Number of channels", "1") << Key("Name of channel 001", "Bench channel");
+        std::ofstream c(channel, std::ios::binary | std::ios::trunc);
+        c << Key("Channel code", "11HEAD0000ACXA") << Key("Unit", "g")
+          << Key("Sampling interval", "0.00001") << Key("Time of first sample", "-0.03")
+          << Key("Number of samples", std::to_string(kSamples));
+        char text[64];
+        for (int i = 0; i < kSamples; ++i) {
+            double t = i * 1e-5;
+            double v = 150.0 * std::exp(-t * 8.0) * std::sin(t * 600.0);
+            int n = (i % 3 == 0) ? std::snprintf(text, sizeof(text), "%.6E\r\n", v)
+                                 : std::snprintf(text, sizeof(text), "%.4f\r\n", v);
+            c.write(text, n);
+        }
+        c.close();
+        channelBytes = static_cast<int64_t>(std::filesystem::file_size(channel));
+    }
+};
+
+const MmeSet &Set() {
+    static const MmeSet set;
+    return set;
+}
+
+void BM_ReadFileBytes(benchmark::State &state) {
+    const MmeSet &set = Set();
+    std::vector<char> buffer(EboFile::LineSource::kDefaultChunk);
+    for (auto _ : state) {
+        platform::InputFile file;
+        if (!file.Open(set.channel)) state.SkipWithError("cannot open");
+        int64_t total = 0, got;
+        while ((got = file.Read(buffer.data(), int64_t(buffer.size()))) > 0) total += got;
+        benchmark::DoNotOptimize(total);
+    }
+    state.SetBytesProcessed(state.iterations() * set.channelBytes);
+    state.SetItemsProcessed(state.iterations() * kSamples);
+}
+BENCHMARK(BM_ReadFileBytes)->Unit(benchmark::kMillisecond);
+
+void BM_SplitLines(benchmark::State &state) {
+    const MmeSet &set = Set();
+    for (auto _ : state) {
+        EboFile::LineSource source;
+        source.Open(set.channel);
+        std::string_view line;
+        size_t lines = 0;
+        while (source.NextLine(line)) ++lines;
+        benchmark::DoNotOptimize(lines);
+    }
+    state.SetBytesProcessed(state.iterations() * set.channelBytes);
+    state.SetItemsProcessed(state.iterations() * kSamples);
+}
+BENCHMARK(BM_SplitLines)->Unit(benchmark::kMillisecond);
+
+void BM_MmeLoadChannel(benchmark::State &state) {
+    const MmeSet &set = Set();
+    std::unique_ptr<EboFile::TOMeasMatrix> reader(EboFile::CreateMeasMatrix(set.list));
+    if (!reader || !reader->LoadFile(true) || reader->GetValueCount(0) != kSamples) {
+        state.SkipWithError("the channel list did not load");
+        return;
+    }
+    for (auto _ : state) {
+        const double *values = reader->GetValues(0);  // reads and converts the file
+        benchmark::DoNotOptimize(values);
+        reader->UnloadChannel(0);
+    }
+    state.SetBytesProcessed(state.iterations() * set.channelBytes);
+    state.SetItemsProcessed(state.iterations() * kSamples);
+}
+BENCHMARK(BM_MmeLoadChannel)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();
