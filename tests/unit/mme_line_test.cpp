@@ -30,8 +30,7 @@ std::vector<std::string> ReadAll(const std::string &path, size_t chunk) {
 TEST(LineSource, SplitsAtLfDroppingOneCrBeforeItWhateverTheChunkSize) {
     mme_test::TempDir dir;
     std::string longLine(5000, 'x');
-    std::string path =
-        dir.WriteBytes("lines", "a\r\nb\n\r\nc\rd\r\r\n\n" + longLine + "\r\nlast\r");
+    std::string path = dir.Write("lines", "a\r\nb\n\r\nc\rd\r\r\n\n" + longLine + "\r\nlast\r");
     const std::vector<std::string> expected = {"a", "b", "", "c\rd\r", "", longLine, "last"};
     for (size_t chunk : {1, 2, 3, 7, 64, 4096, 1 << 20})
         EXPECT_EQ(ReadAll(path, chunk), expected) << chunk;
@@ -39,8 +38,8 @@ TEST(LineSource, SplitsAtLfDroppingOneCrBeforeItWhateverTheChunkSize) {
 
 TEST(LineSource, EmptyAndMissingFiles) {
     mme_test::TempDir dir;
-    EXPECT_TRUE(ReadAll(dir.WriteBytes("empty", ""), 16).empty());
-    EXPECT_EQ(ReadAll(dir.WriteBytes("one", "x"), 16), std::vector<std::string>{"x"});
+    EXPECT_TRUE(ReadAll(dir.Write("empty", ""), 16).empty());
+    EXPECT_EQ(ReadAll(dir.Write("one", "x"), 16), std::vector<std::string>{"x"});
     LineSource source;
     EXPECT_FALSE(source.Open(dir.File("absent")));
     EXPECT_FALSE(source.Open(dir.File("")));  // a directory is not opened

@@ -275,7 +275,7 @@ class MmeChannelList : public ::testing::TestWithParam<ListCase> {};
 TEST_P(MmeChannelList, CountAndNameLines) {
     const ListCase &c = GetParam();
     TempDir dir;
-    std::string list = dir.Write("t.chn", c.lines);
+    std::string list = dir.WriteLines("t.chn", c.lines);
     auto reader = Open(list);
     ASSERT_NE(reader, nullptr);
     ASSERT_EQ(reader->LoadFile(true), c.loads);
@@ -366,8 +366,8 @@ TEST_P(MmeChannelFileHeader, KeyColumnRules) {
     const HeaderCase &c = GetParam();
     TempDir dir;
     std::string list =
-        dir.Write("h.chn", {Key("Number of channels", "1"), Key("Name of channel 001", "A")});
-    dir.Write("h.001", {c.line, "1", "2", "3"});
+        dir.WriteLines("h.chn", {Key("Number of channels", "1"), Key("Name of channel 001", "A")});
+    dir.WriteLines("h.001", {c.line, "1", "2", "3"});
     auto reader = Loaded(list);
     ASSERT_NE(reader, nullptr);
     ASSERT_EQ(reader->GetChannelCount(), 2);
@@ -416,8 +416,8 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(MmeReader, HeaderEndsAtTheFirstDataLine) {
     TempDir dir;
     std::string list =
-        dir.Write("e.chn", {Key("Number of channels", "1"), Key("Name of channel 001", "A")});
-    dir.Write("e.001", {Key("Number of samples", "3"), "   ", Key("Unit", "V"), "7", "8"});
+        dir.WriteLines("e.chn", {Key("Number of channels", "1"), Key("Name of channel 001", "A")});
+    dir.WriteLines("e.001", {Key("Number of samples", "3"), "   ", Key("Unit", "V"), "7", "8"});
     auto reader = Loaded(list);
     ASSERT_NE(reader, nullptr);
     EXPECT_EQ(reader->GetUnitName(0), "");  // the blank line ended the header
@@ -430,9 +430,9 @@ TEST(MmeReader, HeaderEndsAtTheFirstDataLine) {
 TEST(MmeReader, IndentedCommentLinesAreSkippedEverywhere) {
     TempDir dir;
     std::string list =
-        dir.Write("c.chn", {Key("Number of channels", "1"), Key("Name of channel 001", "A")});
-    dir.Write("c.001", {Key("Number of samples", "2"), "  comments: none", Key("Unit", "V"), "1",
-                        "\tCOMMENTS", "2"});
+        dir.WriteLines("c.chn", {Key("Number of channels", "1"), Key("Name of channel 001", "A")});
+    dir.WriteLines("c.001", {Key("Number of samples", "2"), "  comments: none", Key("Unit", "V"),
+                             "1", "\tCOMMENTS", "2"});
     auto reader = Loaded(list);
     ASSERT_NE(reader, nullptr);
     EXPECT_EQ(reader->GetUnitName(0), "V");
@@ -442,17 +442,18 @@ TEST(MmeReader, IndentedCommentLinesAreSkippedEverywhere) {
 
 TEST(MmeReader, LineEndsReadAlikeOnEveryTarget) {
     TempDir dir;
-    std::string list = dir.Write("l.chn",
-                                 {Key("Number of channels", "3"), Key("Name of channel 001", "A"),
-                                  Key("Name of channel 002", "B"), Key("Name of channel 003", "C")},
-                                 "\r\n");
+    std::string list =
+        dir.WriteLines("l.chn",
+                       {Key("Number of channels", "3"), Key("Name of channel 001", "A"),
+                        Key("Name of channel 002", "B"), Key("Name of channel 003", "C")},
+                       "\r\n");
     const std::vector<std::string> lines = {Key("Unit", "V"), Key("Number of samples", "3"), "1.5",
                                             "-2", "3e2"};
-    dir.Write("l.001", lines, "\r\n");
-    dir.Write("l.002", lines, "\n");
+    dir.WriteLines("l.001", lines, "\r\n");
+    dir.WriteLines("l.002", lines, "\n");
     // The last line without a terminator, and a CR just before the end.
-    dir.WriteBytes("l.003", Key("Unit", "V") + "\r\n" + Key("Number of samples", "3") +
-                                "\r\n1.5\r\n-2\r\n3e2\r");
+    dir.Write("l.003",
+              Key("Unit", "V") + "\r\n" + Key("Number of samples", "3") + "\r\n1.5\r\n-2\r\n3e2\r");
     auto reader = Loaded(list);
     ASSERT_NE(reader, nullptr);
     for (int ch = 0; ch < 3; ++ch) {
@@ -468,15 +469,15 @@ TEST(MmeReader, LineEndsReadAlikeOnEveryTarget) {
 TEST(MmeReader, ReloadRebuildsTheListAndReadsValuesAnew) {
     TempDir dir;
     std::string list =
-        dir.Write("r.chn", {Key("Number of channels", "1"), Key("Name of channel 001", "A")});
-    dir.Write("r.001", {Key("Number of samples", "2"), "1", "2"});
+        dir.WriteLines("r.chn", {Key("Number of channels", "1"), Key("Name of channel 001", "A")});
+    dir.WriteLines("r.001", {Key("Number of samples", "2"), "1", "2"});
     auto reader = Loaded(list);
     ASSERT_NE(reader, nullptr);
     EXPECT_EQ(reader->GetValue(0, 1), 2.0);
     const double *before = reader->GetValues(0);
     ASSERT_NE(before, nullptr);
 
-    dir.Write("r.001", {Key("Unit", "V"), Key("Number of samples", "3"), "4", "5", "6"});
+    dir.WriteLines("r.001", {Key("Unit", "V"), Key("Number of samples", "3"), "4", "5", "6"});
     ASSERT_TRUE(reader->LoadFile(true));
     EXPECT_EQ(reader->GetChannelCount(), 2);  // not doubled
     EXPECT_EQ(reader->GetUnitName(0), "V");
@@ -484,13 +485,13 @@ TEST(MmeReader, ReloadRebuildsTheListAndReadsValuesAnew) {
     EXPECT_EQ(reader->GetValue(0, 2), 6.0);
 
     // An unloaded channel reads its file again on the next request.
-    dir.Write("r.001", {Key("Number of samples", "3"), "7", "8", "9"});
+    dir.WriteLines("r.001", {Key("Number of samples", "3"), "7", "8", "9"});
     EXPECT_EQ(reader->GetValue(0, 0), 4.0);  // still the loaded values
     EXPECT_TRUE(reader->UnloadAllChannels());
     EXPECT_EQ(reader->GetValue(0, 0), 7.0);
 
     // A list that became unreadable fails the reload and leaves no channels.
-    dir.Write("r.chn", {Key("Number of channels", "none")});
+    dir.WriteLines("r.chn", {Key("Number of channels", "none")});
     EXPECT_FALSE(reader->LoadFile(true));
     EXPECT_EQ(reader->GetChannelCount(), 0);
 }
@@ -498,8 +499,8 @@ TEST(MmeReader, ReloadRebuildsTheListAndReadsValuesAnew) {
 TEST(MmeReader, ChannelFileRemovedAfterTheListWasReadHasNoValues) {
     TempDir dir;
     std::string list =
-        dir.Write("g.chn", {Key("Number of channels", "1"), Key("Name of channel 001", "A")});
-    std::string file = dir.Write("g.001", {Key("Number of samples", "2"), "1", "2"});
+        dir.WriteLines("g.chn", {Key("Number of channels", "1"), Key("Name of channel 001", "A")});
+    std::string file = dir.WriteLines("g.001", {Key("Number of samples", "2"), "1", "2"});
     auto reader = Loaded(list);
     ASSERT_NE(reader, nullptr);
     std::filesystem::remove(file);
@@ -511,16 +512,16 @@ TEST(MmeReader, ChannelFileRemovedAfterTheListWasReadHasNoValues) {
     EXPECT_EQ(min, DBL_MAX);
     EXPECT_EQ(max, -DBL_MAX);
     // The file is looked for again at every request.
-    dir.Write("g.001", {Key("Number of samples", "2"), "1", "2"});
+    dir.WriteLines("g.001", {Key("Number of samples", "2"), "1", "2"});
     EXPECT_EQ(reader->GetValue(0, 1), 2.0);
 }
 
 TEST(MmeReader, HugeClaimedCountIsBoundedByTheFile) {
     TempDir dir;
     std::string list =
-        dir.Write("b.chn", {Key("Number of channels", "1"), Key("Name of channel 001", "A")});
-    dir.Write("b.001",
-              {Key("Number of samples", "2000000000"), Key("Sampling interval", "0.5"), "1", "2"});
+        dir.WriteLines("b.chn", {Key("Number of channels", "1"), Key("Name of channel 001", "A")});
+    dir.WriteLines("b.001", {Key("Number of samples", "2000000000"),
+                             Key("Sampling interval", "0.5"), "1", "2"});
     auto reader = Loaded(list);
     ASSERT_NE(reader, nullptr);
     EXPECT_EQ(reader->GetValueCount(0), 2000000000);
