@@ -538,3 +538,26 @@ TEST(MmeReader, HugeClaimedCountIsBoundedByTheFile) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(MmeExample, DemoSetLoadsWithItsTwoTimings) {
+    auto reader = Loaded(EBODRIV_FIXTURES_DIR "/../../examples/mme/demo.chn");
+    ASSERT_NE(reader, nullptr);
+    ASSERT_EQ(reader->GetChannelCount(), 6);  // four channels, two timings
+    EXPECT_EQ(reader->GetChannelName(0), "11HEAD0000H3ACXA");
+    EXPECT_EQ(reader->GetChannelComment(3), "demo channel 4");
+    EXPECT_EQ(reader->GetChannelName(4), "Time,Start:-0.005,SampleRate=0.0001");
+    EXPECT_EQ(reader->GetChannelName(5), "Time,Start:-0.005,SampleRate=0.0002");
+    EXPECT_EQ(reader->GetValueCount(0), 301);
+    EXPECT_EQ(reader->GetValueCount(3), 151);
+    EXPECT_EQ(reader->GetValue(0, 0), 0.0);  // before time zero
+    double min = 0, max = 0;
+    ASSERT_TRUE(reader->GetChannelExtend(0, min, max, -1, -1));
+    EXPECT_NEAR(min, -62.0, 0.01);
+    ASSERT_TRUE(reader->GetChannelExtend(5, min, max, -1, -1));
+    EXPECT_DOUBLE_EQ(min, -0.005);
+    EXPECT_DOUBLE_EQ(max, -0.005 + 150 * 0.0002);
+}
+
+}  // namespace
