@@ -137,7 +137,12 @@ int RunGet(CommandContext &ctx, const std::vector<std::string> &args) {
 int RunParam(CommandContext &ctx, const std::vector<std::string> &args) {
     OpenedDriver driver(ctx);
     if (!driver.Open(args[0], false)) return kExitFailed;
-    HostString request(ctx.host(), args[1]);
+    // A bare method name (no tag in it) stands for the request that calls
+    // that method without argument.
+    std::string text = args[1];
+    if (text.find('<') == std::string::npos)
+        text = "<method><" + text + "></" + text + "></method>";
+    HostString request(ctx.host(), text);
     StatusRecord st(ctx.host());
     ctx.api().IndGetParameter(driver.get(), request.ptr(), st.ptr());
     std::printf("%s\n", request.str().c_str());
@@ -152,8 +157,10 @@ const Command kCommands[] = {
     {"list", "FILE ENTITY", "index, key and name of every instance of ENTITY", 2, 2, RunList},
     {"get", "FILE ENTITY INDEX ATTRIBUTE [START [COUNT]]",
      "values of ATTRIBUTE of instance INDEX (from 0) of ENTITY", 4, 6, RunGet},
-    {"param", "FILE REQUEST", "send the parameter REQUEST and print the answer", 2, 2,
-     RunParam},
+    {"param", "FILE REQUEST|METHOD",
+     "send the parameter REQUEST, or call METHOD (FileNameGet, FilePathGet,\n"
+     "      NiceDescriptionGet), and print the response",
+     2, 2, RunParam},
 };
 
 }  // namespace
