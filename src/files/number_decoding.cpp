@@ -1,0 +1,180 @@
+#include "files/number_decoding.h"
+
+#include <bit>
+#include <cstring>
+
+namespace EboFile {
+
+// Stored values are read with plain loads; both targets are little-endian.
+static_assert(std::endian::native == std::endian::little);
+
+namespace {
+
+template <class U>
+inline U Load(const unsigned char *p) {
+    U u;
+    std::memcpy(&u, p, sizeof u);
+    return u;
+}
+
+inline uint16_t Reverse(uint16_t u) { return static_cast<uint16_t>((u >> 8) | (u << 8)); }
+
+inline uint32_t Reverse(uint32_t u) {
+    return (u >> 24) | ((u >> 8) & 0xFF00u) | ((u << 8) & 0xFF0000u) | (u << 24);
+}
+
+inline uint64_t Reverse(uint64_t u) {
+    return (static_cast<uint64_t>(Reverse(static_cast<uint32_t>(u))) << 32) |
+           Reverse(static_cast<uint32_t>(u >> 32));
+}
+
+template <class U, bool Swap>
+inline U LoadStored(const unsigned char *p) {
+    U u = Load<U>(p);
+    if constexpr (Swap && sizeof(U) > 1) u = Reverse(u);
+    return u;
+}
+
+inline double Real48FromBytes(unsigned b0, unsigned b1, unsigned b2, unsigned b3, unsigned b4,
+                              unsigned b5) {
+    if (b0 == 0) return 0.0;
+    uint64_t fraction = static_cast<uint64_t>(b1) | (static_cast<uint64_t>(b2) << 8) |
+                        (static_cast<uint64_t>(b3) << 16) | (static_cast<uint64_t>(b4) << 24) |
+                        (static_cast<uint64_t>(b5 & 0x7Fu) << 32);
+    // Same sign, exponent rebased from bias 129 to the double's 1023, and the
+    // 39 fraction bits at the top of the double's 52.
+    uint64_t bits = (static_cast<uint64_t>(b5 & 0x80u) << 56) |
+                    (static_cast<uint64_t>(b0 + 894u) << 52) | (fraction << 13);
+    return std::bit_cast<double>(bits);
+}
+
+template <bool Swap>
+inline double LoadReal48(const unsigned char *p) {
+    if constexpr (Swap) return Real48FromBytes(p[5], p[4], p[3], p[2], p[1], p[0]);
+    return Real48FromBytes(p[0], p[1], p[2], p[3], p[4], p[5]);
+}
+
+inline uint16_t TwoC12(uint16_t u) {
+    return (u & 0x0800u) ? static_cast<uint16_t>(u & 0x07FFu) : static_cast<uint16_t>(u | 0x0800u);
+}
+
+inline uint16_t TwoC16(uint16_t u) {
+    return (u & 0x8000u) ? static_cast<uint16_t>(u & 0x7FFFu) : static_cast<uint16_t>(u | 0x8000u);
+}
+
+// One value of format F at p, bytes reversed first when Swap.
+template <NumberFormat F, bool Swap>
+inline double DecodeOne(const unsigned char *p, uint32_t mask) {
+    if constexpr (F == NumberFormat::Int16) {
+        return static_cast<int16_t>(LoadStored<uint16_t, Swap>(p) & static_cast<uint16_t>(mask));
+    } else if constexpr (F == NumberFormat::Int32) {
+        return static_cast<int32_t>(LoadStored<uint32_t, Swap>(p) & mask);
+    } else if constexpr (F == NumberFormat::Word8) {
+        return static_cast<uint8_t>(p[0] & static_cast<uint8_t>(mask));
+    } else if constexpr (F == NumberFormat::Word16) {
+        return static_cast<uint16_t>(LoadStored<uint16_t, Swap>(p) & static_cast<uint16_t>(mask));
+    } else if constexpr (F == NumberFormat::Word32) {
+        return LoadStored<uint32_t, Swap>(p) & mask;
+    } else if constexpr (F == NumberFormat::Real48) {
+        return LoadReal48<Swap>(p);
+    } else if constexpr (F == NumberFormat::Real32) {
+        return std::bit_cast<float>(LoadStored<uint32_t, Swap>(p));
+    } else if constexpr (F == NumberFormat::Real64) {
+        return std::bit_cast<double>(LoadStored<uint64_t, Swap>(p));
+    } else if constexpr (F == NumberFormat::TwoC12) {
+        return static_cast<int16_t>(
+            TwoC12(LoadStored<uint16_t, Swap>(p) & static_cast<uint16_t>(mask)));
+    } else if constexpr (F == NumberFormat::TwoC16) {
+        return static_cast<int16_t>(
+            TwoC16(LoadStored<uint16_t, Swap>(p) & static_cast<uint16_t>(mask)));
+    } else {
+        return 0.0;
+    }
+}
+
+template <NumberFormat F>
+constexpr ptrdiff_t kWidth = F == NumberFormat::Word8                                ? 1
+                             : F == NumberFormat::Int32 || F == NumberFormat::Word32 ||
+                                       F == NumberFormat::Real32                     ? 4
+                             : F == NumberFormat::Real48                             ? 6
+                             : F == NumberFormat::Real64                             ? 8
+                                                                                     : 2;
+
+// The tight loop of one format. The contiguous case is a separate loop with
+// a constant stride so that the compiler can vectorise it.
+template <NumberFormat F, bool Swap>
+void DecodeLoop(const unsigned char *src, ptrdiff_t stride, size_t n, uint32_t mask,
+                double *out) {
+    if (stride == kWidth<F>) {
+        for (size_t k = 0; k < n; ++k) out[k] = DecodeOne<F, Swap>(src + k * kWidth<F>, mask);
+    } else {
+        for (size_t k = 0; k < n; ++k)
+            out[k] = DecodeOne<F, Swap>(src + static_cast<ptrdiff_t>(k) * stride, mask);
+    }
+}
+
+template <NumberFormat F>
+void DecodeFormat(const unsigned char *src, ptrdiff_t stride, size_t n, uint32_t mask, bool swap,
+                  double *out) {
+    if (swap)
+        DecodeLoop<F, true>(src, stride, n, mask, out);
+    else
+        DecodeLoop<F, false>(src, stride, n, mask, out);
+}
+
+}  // namespace
+
+int32_t StoredWidth(int32_t code) {
+    switch (static_cast<NumberFormat>(code)) {
+        case NumberFormat::Word8: return 1;
+        case NumberFormat::Int16:
+        case NumberFormat::Word16:
+        case NumberFormat::TwoC12:
+        case NumberFormat::TwoC16: return 2;
+        case NumberFormat::Int32:
+        case NumberFormat::Word32:
+        case NumberFormat::Real32: return 4;
+        case NumberFormat::Real48: return 6;
+        case NumberFormat::Real64: return 8;
+        default: return 0;
+    }
+}
+
+void SwapBytes(unsigned char *bytes, int n) {
+    for (int i = 0, j = n - 1; i < j; ++i, --j) {
+        unsigned char t = bytes[i];
+        bytes[i] = bytes[j];
+        bytes[j] = t;
+    }
+}
+
+double DecodeReal48(const unsigned char *bytes) { return LoadReal48<false>(bytes); }
+
+double DecodeValue(const unsigned char *bytes, int32_t code, int32_t mask) {
+    double v = 0.0;
+    DecodeValues(bytes, StoredWidth(code), 1, code, mask, false, &v);
+    return v;
+}
+
+void DecodeValues(const unsigned char *src, ptrdiff_t stride, size_t n, int32_t code,
+                  int32_t mask, bool swap, double *out) {
+    uint32_t m = static_cast<uint32_t>(mask);
+    switch (static_cast<NumberFormat>(code)) {
+        case NumberFormat::Int16: DecodeFormat<NumberFormat::Int16>(src, stride, n, m, swap, out); break;
+        case NumberFormat::Int32: DecodeFormat<NumberFormat::Int32>(src, stride, n, m, swap, out); break;
+        case NumberFormat::Word8: DecodeFormat<NumberFormat::Word8>(src, stride, n, m, swap, out); break;
+        case NumberFormat::Word16: DecodeFormat<NumberFormat::Word16>(src, stride, n, m, swap, out); break;
+        case NumberFormat::Word32: DecodeFormat<NumberFormat::Word32>(src, stride, n, m, swap, out); break;
+        case NumberFormat::Real48: DecodeFormat<NumberFormat::Real48>(src, stride, n, m, swap, out); break;
+        case NumberFormat::Real32: DecodeFormat<NumberFormat::Real32>(src, stride, n, m, swap, out); break;
+        case NumberFormat::Real64: DecodeFormat<NumberFormat::Real64>(src, stride, n, m, swap, out); break;
+        case NumberFormat::TwoC12: DecodeFormat<NumberFormat::TwoC12>(src, stride, n, m, swap, out); break;
+        case NumberFormat::TwoC16: DecodeFormat<NumberFormat::TwoC16>(src, stride, n, m, swap, out); break;
+        default:
+            // ASCII and codes outside the table carry no binary value.
+            for (size_t k = 0; k < n; ++k) out[k] = 0.0;
+            break;
+    }
+}
+
+}  // namespace EboFile

@@ -1,0 +1,74 @@
+// From decoded numbers to channel values: the channel's linear scaling and
+// its no-value marking, and the extent of the values that are not no-values.
+//
+// A value matches a no-value marker when it equals the marker exactly or lies
+// within 0.00001 times the marker's magnitude of it (so negative markers and
+// the marker 0 work); a NaN marker matches only NaN, and an infinite marker
+// only itself. Values that match the channel's marker are replaced by the
+// file's no-value, so after conversion every no-value position holds the
+// file's no-value.
+#pragma once
+
+#include <cfloat>
+#include <cstddef>
+
+namespace EboFile {
+
+struct ChannelHeader;
+
+// The tolerance of a marker: 0.00001 times its magnitude; 0 for markers that
+// are not finite.
+double NoValueTolerance(double marker);
+
+// v matches the no-value marker (see above).
+bool MatchesNoValue(double v, double marker);
+
+struct ValueConversion {
+    // The scaling v * factor + offset applies unless factor is 1 and offset
+    // is 0 (compared exactly).
+    bool scale = false;
+    double factor = 1.0;
+    double offset = 0.0;
+    // The channel's marker is compared with the decoded number before scaling
+    // instead of with the scaled value.
+    bool noValueIsRaw = false;
+    double channelNoValue = 0.0;
+    double fileNoValue = 0.0;
+};
+
+// The conversion of an explicit channel's values.
+ValueConversion ConversionOf(const ChannelHeader &channel, double fileNoValue);
+
+// Converts n decoded numbers in place.
+void ConvertValues(double *values, size_t n, const ValueConversion &conversion);
+
+struct ValueExtent {
+    double minimum = DBL_MAX;
+    double maximum = -DBL_MAX;
+    bool IsEmpty() const { return !(maximum >= minimum); }
+};
+
+// Accumulates two extents of converted values in one pass, each in value
+// order with "v <= min takes the minimum, v >= max takes the maximum":
+// - values: leaves out the values that match the file's no-value, with the
+//   boundary of the tolerance included (so every no-value position is left
+//   out); the extent a channel's record keeps.
+// - scan: leaves out the values exactly equal to the channel's or the file's
+//   no-value; the answer when the first extent is not a real interval.
+class ExtentAccumulator {
+public:
+    ExtentAccumulator(double channelNoValue, double fileNoValue);
+    void Add(const double *values, size_t n);
+
+    const ValueExtent &Values() const { return values_; }
+    const ValueExtent &Scan() const { return scan_; }
+
+private:
+    double channelNoValue_;
+    double fileNoValue_;
+    double fileTolerance_;
+    ValueExtent values_;
+    ValueExtent scan_;
+};
+
+}  // namespace EboFile
