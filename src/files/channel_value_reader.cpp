@@ -21,6 +21,29 @@ constexpr int64_t kTileValues = 2048;
 
 }  // namespace
 
+void DecodeChannelValues(const unsigned char *src, int64_t stride, int64_t n,
+                         const ChannelLayout &layout, const ValueConversion &conversion,
+                         double *out, ExtentAccumulator *extent) {
+    ValueConversion narrowed = conversion;
+    double lo, hi;
+    if (narrowed.markerCanMatch && DecodedRange(layout.code, lo, hi))
+        RestrictToDecodedRange(narrowed, lo, hi);
+    for (int64_t t = 0; t < n; t += kTileValues) {
+        size_t len = static_cast<size_t>(std::min(kTileValues, n - t));
+        if (!narrowed.markerCanMatch && narrowed.scale) {
+            // The common integer channel: scaling alone, in the decode loop.
+            DecodeScaledValues(src + t * stride, static_cast<ptrdiff_t>(stride), len,
+                               layout.code, layout.mask, layout.swapBytes, narrowed.factor,
+                               narrowed.offset, out + t);
+        } else {
+            DecodeValues(src + t * stride, static_cast<ptrdiff_t>(stride), len, layout.code,
+                         layout.mask, layout.swapBytes, out + t);
+            ConvertValues(out + t, len, narrowed);
+        }
+        if (extent != nullptr) extent->Add(out + t, len);
+    }
+}
+
 ChannelValueReader::ChannelValueReader(platform::InputFile &file, int64_t fileSize,
                                        const ChannelLayout &layout,
                                        const ValueConversion &conversion)
@@ -46,17 +69,6 @@ bool ChannelValueReader::EnsureBuffer(int64_t bytes) {
     return true;
 }
 
-void ChannelValueReader::Finish(const unsigned char *src, int64_t stride, int64_t n, double *out,
-                                ExtentAccumulator *extent) const {
-    for (int64_t t = 0; t < n; t += kTileValues) {
-        size_t len = static_cast<size_t>(std::min(kTileValues, n - t));
-        DecodeValues(src + t * stride, static_cast<ptrdiff_t>(stride), len, layout_.code,
-                     layout_.mask, layout_.swapBytes, out + t);
-        ConvertValues(out + t, len, conversion_);
-        if (extent != nullptr) extent->Add(out + t, len);
-    }
-}
-
 void ChannelValueReader::FillNoValues(double *out, int64_t n) const {
     std::fill(out, out + n, conversion_.fileNoValue);
 }
@@ -78,11 +90,11 @@ bool ChannelValueReader::ReadSpans(int64_t first, int64_t n, double *out,
             // The file became shorter than its size said: what is missing
             // counts as values without bytes.
             m = got >= width ? (got - width) / stride + 1 : 0;
-            Finish(buffer_.get(), stride, m, out + done, extent);
+            DecodeChannelValues(buffer_.get(), stride, m, layout_, conversion_, out + done, extent);
             done += m;
             return true;
         }
-        Finish(buffer_.get(), stride, m, out + done, extent);
+        DecodeChannelValues(buffer_.get(), stride, m, layout_, conversion_, out + done, extent);
         done += m;
     }
     return true;
@@ -106,7 +118,7 @@ bool ChannelValueReader::ReadEachValue(int64_t first, int64_t n, double *out,
                 break;
             }
         }
-        Finish(buffer_.get(), width, j, out + done, extent);
+        DecodeChannelValues(buffer_.get(), width, j, layout_, conversion_, out + done, extent);
         done += j;
         if (shortRead) return true;
     }

@@ -30,6 +30,13 @@ struct ChannelLayout {
 // Bytes the reader reads at once (at least; less when a range needs less).
 inline constexpr int64_t kReadBufferBytes = int64_t(1) << 20;
 
+// Decodes n stored values (value k at src + k * stride) by the layout's
+// format, mask and byte order, converts them and adds them to extent when it
+// is given: the inner step of every read, in cache-sized tiles.
+void DecodeChannelValues(const unsigned char *src, int64_t stride, int64_t n,
+                         const ChannelLayout &layout, const ValueConversion &conversion,
+                         double *out, ExtentAccumulator *extent = nullptr);
+
 class ChannelValueReader {
 public:
     // file stays open and is read only while the reader is used; fileSize
@@ -56,8 +63,6 @@ private:
     bool ReadEachValue(int64_t first, int64_t n, double *out, ExtentAccumulator *extent,
                        int64_t &done);
     bool EnsureBuffer(int64_t bytes);
-    void Finish(const unsigned char *src, int64_t stride, int64_t n, double *out,
-                ExtentAccumulator *extent) const;
     void FillNoValues(double *out, int64_t n) const;
 
     platform::InputFile &file_;

@@ -100,26 +100,73 @@ constexpr ptrdiff_t kWidth = F == NumberFormat::Word8                           
                              : F == NumberFormat::Real64                             ? 8
                                                                                      : 2;
 
-// The tight loop of one format. The contiguous case is a separate loop with
-// a constant stride so that the compiler can vectorise it.
-template <NumberFormat F, bool Swap>
-void DecodeLoop(const unsigned char *src, ptrdiff_t stride, size_t n, uint32_t mask,
-                double *out) {
+// The tight loop of one format, with the linear scaling folded in when
+// Scale. The contiguous case is a separate loop with a constant stride so
+// that the compiler can vectorise it.
+template <NumberFormat F, bool Swap, bool Scale>
+void DecodeLoop(const unsigned char *__restrict src, ptrdiff_t stride, size_t n, uint32_t mask,
+                double factor, double offset, double *__restrict out) {
+    auto decode = [=](const unsigned char *p) {
+        double v = DecodeOne<F, Swap>(p, mask);
+        if constexpr (Scale) v = v * factor + offset;
+        return v;
+    };
     if (stride == kWidth<F>) {
-        for (size_t k = 0; k < n; ++k) out[k] = DecodeOne<F, Swap>(src + k * kWidth<F>, mask);
+        // Groups of a fixed size, so that the compiler turns each group into
+        // vector code at the default optimisation level too.
+        constexpr size_t kGroup = 8;
+        size_t k = 0;
+        for (; k + kGroup <= n; k += kGroup)
+            for (size_t j = 0; j < kGroup; ++j) out[k + j] = decode(src + (k + j) * kWidth<F>);
+        for (; k < n; ++k) out[k] = decode(src + k * kWidth<F>);
     } else {
-        for (size_t k = 0; k < n; ++k)
-            out[k] = DecodeOne<F, Swap>(src + static_cast<ptrdiff_t>(k) * stride, mask);
+        for (size_t k = 0; k < n; ++k) out[k] = decode(src + static_cast<ptrdiff_t>(k) * stride);
     }
 }
 
 template <NumberFormat F>
 void DecodeFormat(const unsigned char *src, ptrdiff_t stride, size_t n, uint32_t mask, bool swap,
-                  double *out) {
-    if (swap)
-        DecodeLoop<F, true>(src, stride, n, mask, out);
-    else
-        DecodeLoop<F, false>(src, stride, n, mask, out);
+                  const double *scaling, double *out) {
+    if (scaling != nullptr) {
+        if (swap)
+            DecodeLoop<F, true, true>(src, stride, n, mask, scaling[0], scaling[1], out);
+        else
+            DecodeLoop<F, false, true>(src, stride, n, mask, scaling[0], scaling[1], out);
+    } else {
+        if (swap)
+            DecodeLoop<F, true, false>(src, stride, n, mask, 1.0, 0.0, out);
+        else
+            DecodeLoop<F, false, false>(src, stride, n, mask, 1.0, 0.0, out);
+    }
+}
+
+// Decodes by format code; scaling is null or {factor, offset}.
+void DecodeByCode(const unsigned char *src, ptrdiff_t stride, size_t n, int32_t code,
+                  int32_t mask, bool swap, const double *scaling, double *out) {
+    uint32_t m = static_cast<uint32_t>(mask);
+    switch (static_cast<NumberFormat>(code)) {
+#define EBO_DECODE_CASE(F)                                               \
+    case NumberFormat::F:                                                \
+        DecodeFormat<NumberFormat::F>(src, stride, n, m, swap, scaling, out); \
+        break;
+        EBO_DECODE_CASE(Int16)
+        EBO_DECODE_CASE(Int32)
+        EBO_DECODE_CASE(Word8)
+        EBO_DECODE_CASE(Word16)
+        EBO_DECODE_CASE(Word32)
+        EBO_DECODE_CASE(Real48)
+        EBO_DECODE_CASE(Real32)
+        EBO_DECODE_CASE(Real64)
+        EBO_DECODE_CASE(TwoC12)
+        EBO_DECODE_CASE(TwoC16)
+#undef EBO_DECODE_CASE
+        default: {
+            // ASCII and codes outside the table carry no binary value.
+            double v = scaling != nullptr ? 0.0 * scaling[0] + scaling[1] : 0.0;
+            for (size_t k = 0; k < n; ++k) out[k] = v;
+            break;
+        }
+    }
 }
 
 }  // namespace
@@ -137,6 +184,22 @@ int32_t StoredWidth(int32_t code) {
         case NumberFormat::Real48: return 6;
         case NumberFormat::Real64: return 8;
         default: return 0;
+    }
+}
+
+bool DecodedRange(int32_t code, double &lo, double &hi) {
+    switch (static_cast<NumberFormat>(code)) {
+        case NumberFormat::Int16:
+        case NumberFormat::TwoC12:
+        case NumberFormat::TwoC16: lo = -32768.0, hi = 32767.0; return true;
+        case NumberFormat::Int32: lo = -2147483648.0, hi = 2147483647.0; return true;
+        case NumberFormat::Word8: lo = 0.0, hi = 255.0; return true;
+        case NumberFormat::Word16: lo = 0.0, hi = 65535.0; return true;
+        case NumberFormat::Word32: lo = 0.0, hi = 4294967295.0; return true;
+        case NumberFormat::Real48:
+        case NumberFormat::Real32:
+        case NumberFormat::Real64: return false;
+        default: lo = hi = 0.0; return true;
     }
 }
 
@@ -158,23 +221,13 @@ double DecodeValue(const unsigned char *bytes, int32_t code, int32_t mask) {
 
 void DecodeValues(const unsigned char *src, ptrdiff_t stride, size_t n, int32_t code,
                   int32_t mask, bool swap, double *out) {
-    uint32_t m = static_cast<uint32_t>(mask);
-    switch (static_cast<NumberFormat>(code)) {
-        case NumberFormat::Int16: DecodeFormat<NumberFormat::Int16>(src, stride, n, m, swap, out); break;
-        case NumberFormat::Int32: DecodeFormat<NumberFormat::Int32>(src, stride, n, m, swap, out); break;
-        case NumberFormat::Word8: DecodeFormat<NumberFormat::Word8>(src, stride, n, m, swap, out); break;
-        case NumberFormat::Word16: DecodeFormat<NumberFormat::Word16>(src, stride, n, m, swap, out); break;
-        case NumberFormat::Word32: DecodeFormat<NumberFormat::Word32>(src, stride, n, m, swap, out); break;
-        case NumberFormat::Real48: DecodeFormat<NumberFormat::Real48>(src, stride, n, m, swap, out); break;
-        case NumberFormat::Real32: DecodeFormat<NumberFormat::Real32>(src, stride, n, m, swap, out); break;
-        case NumberFormat::Real64: DecodeFormat<NumberFormat::Real64>(src, stride, n, m, swap, out); break;
-        case NumberFormat::TwoC12: DecodeFormat<NumberFormat::TwoC12>(src, stride, n, m, swap, out); break;
-        case NumberFormat::TwoC16: DecodeFormat<NumberFormat::TwoC16>(src, stride, n, m, swap, out); break;
-        default:
-            // ASCII and codes outside the table carry no binary value.
-            for (size_t k = 0; k < n; ++k) out[k] = 0.0;
-            break;
-    }
+    DecodeByCode(src, stride, n, code, mask, swap, nullptr, out);
+}
+
+void DecodeScaledValues(const unsigned char *src, ptrdiff_t stride, size_t n, int32_t code,
+                        int32_t mask, bool swap, double factor, double offset, double *out) {
+    const double scaling[2] = {factor, offset};
+    DecodeByCode(src, stride, n, code, mask, swap, scaling, out);
 }
 
 }  // namespace EboFile

@@ -15,6 +15,10 @@ namespace EboFile {
 // outside the table (such values cannot be read).
 int32_t StoredWidth(int32_t code);
 
+// The interval every decoded value of an integer format lies in (the mask
+// only narrows it); false for the real formats, which can give any double.
+bool DecodedRange(int32_t code, double &lo, double &hi);
+
 // Reverses the order of n bytes in place.
 void SwapBytes(unsigned char *bytes, int n);
 
@@ -34,5 +38,10 @@ double DecodeValue(const unsigned char *bytes, int32_t code, int32_t mask);
 // the width) of a fixed-width integer format compiles to vector code.
 void DecodeValues(const unsigned char *src, ptrdiff_t stride, size_t n, int32_t code,
                   int32_t mask, bool swap, double *out);
+
+// DecodeValues followed by v * factor + offset for each value, in the same
+// loop.
+void DecodeScaledValues(const unsigned char *src, ptrdiff_t stride, size_t n, int32_t code,
+                        int32_t mask, bool swap, double factor, double offset, double *out);
 
 }  // namespace EboFile

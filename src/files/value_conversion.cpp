@@ -10,37 +10,63 @@ namespace {
 
 constexpr double kRelativeTolerance = 0.00001;
 
-// The marker test in a form the compiler can turn into vector code: no
-// branches, the NaN case chosen outside the loop.
-template <bool NanMarker>
-inline bool Matches(double v, double marker, double tolerance) {
-    if constexpr (NanMarker) return v != v;
-    return (v == marker) | (std::fabs(v - marker) < tolerance);
+// How a value is tested against a marker, chosen once per run: a NaN marker
+// matches NaN; a marker with tolerance 0 (0, infinite, or so small that the
+// tolerance underflows) matches exactly; any other marker matches within the
+// tolerance, which includes the exact match.
+enum class MarkerTest { NaN, Exact, Near };
+
+MarkerTest TestFor(double marker, double tolerance) {
+    if (std::isnan(marker)) return MarkerTest::NaN;
+    return tolerance > 0.0 ? MarkerTest::Near : MarkerTest::Exact;
 }
 
-template <bool Raw, bool Scale, bool NanMarker>
+// The marker test in a form the compiler can turn into vector code.
+template <MarkerTest T>
+inline bool Matches(double v, double marker, double tolerance) {
+    if constexpr (T == MarkerTest::NaN) return v != v;
+    if constexpr (T == MarkerTest::Exact) return v == marker;
+    return std::fabs(v - marker) < tolerance;
+}
+
+template <bool Raw, bool Scale, MarkerTest T>
 void ConvertLoop(double *values, size_t n, const ValueConversion &c, double tolerance) {
     const double factor = c.factor, offset = c.offset;
     const double marker = c.channelNoValue, replacement = c.fileNoValue;
-    for (size_t i = 0; i < n; ++i) {
-        double v = values[i];
+    auto convert = [&](double v) {
         if constexpr (Raw) {
-            bool noValue = Matches<NanMarker>(v, marker, tolerance);
+            bool noValue = Matches<T>(v, marker, tolerance);
             if constexpr (Scale) v = v * factor + offset;
-            values[i] = noValue ? replacement : v;
+            return noValue ? replacement : v;
         } else {
             if constexpr (Scale) v = v * factor + offset;
-            values[i] = Matches<NanMarker>(v, marker, tolerance) ? replacement : v;
+            return Matches<T>(v, marker, tolerance) ? replacement : v;
         }
-    }
+    };
+    // Groups of a fixed size, so that the compiler turns each group into
+    // vector code at the default optimisation level too.
+    constexpr size_t kGroup = 8;
+    size_t i = 0;
+    for (; i + kGroup <= n; i += kGroup)
+        for (size_t j = 0; j < kGroup; ++j) values[i + j] = convert(values[i + j]);
+    for (; i < n; ++i) values[i] = convert(values[i]);
+}
+
+void ScaleLoop(double *values, size_t n, double factor, double offset) {
+    constexpr size_t kGroup = 8;
+    size_t i = 0;
+    for (; i + kGroup <= n; i += kGroup)
+        for (size_t j = 0; j < kGroup; ++j) values[i + j] = values[i + j] * factor + offset;
+    for (; i < n; ++i) values[i] = values[i] * factor + offset;
 }
 
 template <bool Raw, bool Scale>
-void ConvertChoosingMarker(double *values, size_t n, const ValueConversion &c, double tolerance) {
-    if (std::isnan(c.channelNoValue))
-        ConvertLoop<Raw, Scale, true>(values, n, c, tolerance);
-    else
-        ConvertLoop<Raw, Scale, false>(values, n, c, tolerance);
+void ConvertChoosingTest(double *values, size_t n, const ValueConversion &c, double tolerance) {
+    switch (TestFor(c.channelNoValue, tolerance)) {
+        case MarkerTest::NaN: ConvertLoop<Raw, Scale, MarkerTest::NaN>(values, n, c, tolerance); break;
+        case MarkerTest::Exact: ConvertLoop<Raw, Scale, MarkerTest::Exact>(values, n, c, tolerance); break;
+        case MarkerTest::Near: ConvertLoop<Raw, Scale, MarkerTest::Near>(values, n, c, tolerance); break;
+    }
 }
 
 }  // namespace
@@ -50,8 +76,12 @@ double NoValueTolerance(double marker) {
 }
 
 bool MatchesNoValue(double v, double marker) {
-    if (std::isnan(marker)) return std::isnan(v);
-    return Matches<false>(v, marker, NoValueTolerance(marker));
+    double tolerance = NoValueTolerance(marker);
+    switch (TestFor(marker, tolerance)) {
+        case MarkerTest::NaN: return Matches<MarkerTest::NaN>(v, marker, tolerance);
+        case MarkerTest::Exact: return Matches<MarkerTest::Exact>(v, marker, tolerance);
+        default: return Matches<MarkerTest::Near>(v, marker, tolerance);
+    }
 }
 
 ValueConversion ConversionOf(const ChannelHeader &channel, double fileNoValue) {
@@ -65,18 +95,43 @@ ValueConversion ConversionOf(const ChannelHeader &channel, double fileNoValue) {
     return c;
 }
 
+void RestrictToDecodedRange(ValueConversion &c, double lo, double hi) {
+    double a = lo, b = hi;
+    if (!c.noValueIsRaw && c.scale) {
+        if (!std::isfinite(c.factor) || !std::isfinite(c.offset)) return;
+        // Rounding is monotone, so every scaled number lies between the
+        // scaled ends.
+        a = std::fmin(lo * c.factor + c.offset, hi * c.factor + c.offset);
+        b = std::fmax(lo * c.factor + c.offset, hi * c.factor + c.offset);
+    }
+    if (!std::isfinite(a) || !std::isfinite(b)) return;
+    const double m = c.channelNoValue;
+    // Finite numbers match neither a NaN nor an infinite marker.
+    if (!std::isfinite(m)) {
+        c.markerCanMatch = false;
+        return;
+    }
+    // A generous margin over the tolerance covers the rounding of the test.
+    double slack = NoValueTolerance(m) * 2 + 1e-9 * (std::fabs(m) + std::fmax(std::fabs(a), std::fabs(b)));
+    if (m + slack < a || m - slack > b) c.markerCanMatch = false;
+}
+
 void ConvertValues(double *values, size_t n, const ValueConversion &c) {
+    if (!c.markerCanMatch) {
+        if (c.scale) ScaleLoop(values, n, c.factor, c.offset);
+        return;
+    }
     double tolerance = NoValueTolerance(c.channelNoValue);
     if (c.noValueIsRaw) {
         if (c.scale)
-            ConvertChoosingMarker<true, true>(values, n, c, tolerance);
+            ConvertChoosingTest<true, true>(values, n, c, tolerance);
         else
-            ConvertChoosingMarker<true, false>(values, n, c, tolerance);
+            ConvertChoosingTest<true, false>(values, n, c, tolerance);
     } else {
         if (c.scale)
-            ConvertChoosingMarker<false, true>(values, n, c, tolerance);
+            ConvertChoosingTest<false, true>(values, n, c, tolerance);
         else
-            ConvertChoosingMarker<false, false>(values, n, c, tolerance);
+            ConvertChoosingTest<false, false>(values, n, c, tolerance);
     }
 }
 

@@ -34,10 +34,19 @@ struct ValueConversion {
     bool noValueIsRaw = false;
     double channelNoValue = 0.0;
     double fileNoValue = 0.0;
+    // False when no value can match the channel's marker, so conversion is
+    // the scaling alone (see RestrictToDecodedRange).
+    bool markerCanMatch = true;
 };
 
 // The conversion of an explicit channel's values.
 ValueConversion ConversionOf(const ChannelHeader &channel, double fileNoValue);
+
+// Narrows conversion to decoded numbers that lie in lo ... hi (the range of
+// an integer format): when no number of that range, scaled as the conversion
+// says, can match the channel's marker, markerCanMatch becomes false and the
+// per-value marker test is skipped. The result of a conversion is unchanged.
+void RestrictToDecodedRange(ValueConversion &conversion, double lo, double hi);
 
 // Converts n decoded numbers in place.
 void ConvertValues(double *values, size_t n, const ValueConversion &conversion);

@@ -153,18 +153,21 @@ TEST(DecodeValues, BulkLoopsAgreeWithScalarDecoding) {
             size_t n = bytes.size() / static_cast<size_t>(stride) - 1;
             for (int32_t mask : masks) {
                 for (bool swap : {false, true}) {
-                    std::vector<double> bulk(n);
+                    std::vector<double> bulk(n), scaled(n);
                     EboFile::DecodeValues(bytes.data(), stride, n, code, mask, swap, bulk.data());
+                    EboFile::DecodeScaledValues(bytes.data(), stride, n, code, mask, swap, 0.25,
+                                                -3.0, scaled.data());
                     for (size_t k = 0; k < n; ++k) {
                         unsigned char value[8];
                         std::memcpy(value, bytes.data() + k * stride, width);
                         if (swap) EboFile::SwapBytes(value, width);
                         double scalar = EboFile::DecodeValue(value, code, mask);
                         if (std::isnan(scalar)) {
-                            EXPECT_TRUE(std::isnan(bulk[k]));
+                            EXPECT_TRUE(std::isnan(bulk[k]) && std::isnan(scaled[k]));
                         } else {
                             ASSERT_EQ(bulk[k], scalar) << "code " << code << " stride " << stride
                                                        << " value " << k << " swap " << swap;
+                            ASSERT_EQ(scaled[k], scalar * 0.25 + -3.0) << "code " << code;
                         }
                     }
                 }

@@ -125,3 +125,40 @@ TEST(ExtentAccumulator, NonFiniteFileMarkersLeaveOutOnlyThemselves) {
 }
 
 }  // namespace
+
+namespace {
+
+// Narrowing to an integer format's range only skips tests that cannot
+// match: every conversion gives what the unnarrowed one gives.
+TEST(RestrictToDecodedRange, NeverChangesAConversionResult) {
+    const double markers[] = {1e300, -1e300, 0.0, 32767.0, 32767.4, 32768.5, -32768.0,
+                              -40000.0, 1e-320, kNaN, kInf, -kInf, 33.0, 4294967295.0};
+    const double factors[] = {1.0, 0.5, -2.0, 1e-3, 1e300};
+    const double offsets[] = {0.0, 7.0, -3.0e4};
+    std::vector<double> decoded;
+    for (double v = -32768.0; v <= 32767.0; v += 1.0) decoded.push_back(v);
+    for (double marker : markers)
+        for (double factor : factors)
+            for (double offset : offsets)
+                for (bool raw : {false, true}) {
+                    ValueConversion full = Conversion(factor, offset, raw, marker, -5.5);
+                    ValueConversion narrowed = full;
+                    EboFile::RestrictToDecodedRange(narrowed, -32768.0, 32767.0);
+                    std::vector<double> a = Convert(decoded, full), b = Convert(decoded, narrowed);
+                    for (size_t i = 0; i < a.size(); ++i)
+                        ASSERT_TRUE(a[i] == b[i] || (std::isnan(a[i]) && std::isnan(b[i])))
+                            << "marker " << marker << " factor " << factor << " offset "
+                            << offset << " raw " << raw << " value " << decoded[i];
+                }
+}
+
+TEST(RestrictToDecodedRange, SkipsTheTestForMarkersOutsideTheRange) {
+    ValueConversion c = Conversion(1, 0, false, 1e300, 1e300);
+    EboFile::RestrictToDecodedRange(c, -32768.0, 32767.0);
+    EXPECT_FALSE(c.markerCanMatch);
+    ValueConversion inside = Conversion(1, 0, false, -32768.0, 1e300);
+    EboFile::RestrictToDecodedRange(inside, -32768.0, 32767.0);
+    EXPECT_TRUE(inside.markerCanMatch);
+}
+
+}  // namespace
