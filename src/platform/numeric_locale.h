@@ -25,6 +25,8 @@ private:
     std::string saved_;
     void *savedHandle_ = nullptr;  // per-thread locale in force before Start
     void *numericC_ = nullptr;     // per-thread locale installed by Start
+    bool perThread_ = false;       // Windows: the run-time switched this thread to its own locale
+    int previousThreadMode_ = 0;   // Windows: the thread's locale mode before Start
 };
 
 }  // namespace platform

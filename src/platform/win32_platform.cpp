@@ -1,0 +1,235 @@
+// Win32 implementations of the platform services.
+#ifdef _WIN32
+
+#include "platform/code_page.h"
+#include "platform/file_io.h"
+#include "platform/module_symbols.h"
+#include "platform/numeric_locale.h"
+#include "platform/temp_file.h"
+
+#include <windows.h>
+
+#include <algorithm>
+#include <climits>
+#include <clocale>
+#include <cstring>
+#include <locale.h>
+#include <vector>
+
+namespace platform {
+
+// ---- symbol lookup -------------------------------------------------------
+
+void *LookupSymbol(void *hostModule, const char *name) {
+    if (hostModule == nullptr || name == nullptr) return nullptr;
+    HMODULE module = *static_cast<HMODULE *>(hostModule);
+    if (module == nullptr) return nullptr;
+    FARPROC entry = GetProcAddress(module, name);
+    void *address = nullptr;
+    static_assert(sizeof address == sizeof entry);
+    std::memcpy(&address, &entry, sizeof address);
+    return address;
+}
+
+// ---- temporary file ------------------------------------------------------
+
+bool CreateTempFile(const char *prefix, std::string &path) {
+    path.clear();
+    char dir[MAX_PATH + 1];
+    DWORD length = GetTempPathA(sizeof dir, dir);
+    if (length == 0 || length >= sizeof dir) return false;
+    // GetTempFileNameA creates the file, so the name is ours; it leaves room
+    // for 14 more characters behind the directory.
+    char name[MAX_PATH + 1];
+    if (GetTempFileNameA(dir, prefix ? prefix : "", 0, name) == 0) return false;
+    path = name;
+    return true;
+}
+
+bool RemoveFile(const std::string &path) { return DeleteFileA(path.c_str()) != FALSE; }
+
+// ---- code pages ----------------------------------------------------------
+
+std::string OemToAnsi(std::string_view oem) {
+    std::string out(oem.size(), '\0');
+    // One DWORD-sized piece at a time; the conversion keeps the length.
+    size_t done = 0;
+    while (done < oem.size()) {
+        DWORD piece = static_cast<DWORD>(std::min<size_t>(oem.size() - done, 1u << 30));
+        OemToCharBuffA(oem.data() + done, out.data() + done, piece);
+        done += piece;
+    }
+    return out;
+}
+
+std::string Utf16LeToAnsi(std::string_view bytes) {
+    size_t units = bytes.size() / 2;
+    std::vector<wchar_t> wide(units);
+    for (size_t i = 0; i < units; ++i) {
+        unsigned lo = static_cast<unsigned char>(bytes[2 * i]);
+        unsigned hi = static_cast<unsigned char>(bytes[2 * i + 1]);
+        wide[i] = static_cast<wchar_t>(lo | (hi << 8));
+    }
+    std::string out;
+    // Pieces small enough for the int lengths of the conversion; a piece never
+    // ends between the two halves of a surrogate pair.
+    const size_t maxPiece = 1u << 20;
+    size_t done = 0;
+    while (done < units) {
+        size_t piece = std::min(units - done, maxPiece);
+        if (done + piece < units && wide[done + piece - 1] >= 0xD800 &&
+            wide[done + piece - 1] <= 0xDBFF)
+            --piece;
+        const wchar_t *src = wide.data() + done;
+        int srcLength = static_cast<int>(piece);
+        // No best-fit mapping: a character the code page cannot hold becomes
+        // '?' instead of a look-alike letter.
+        int need = WideCharToMultiByte(CP_ACP, WC_NO_BEST_FIT_CHARS, src, srcLength, nullptr, 0,
+                                       "?", nullptr);
+        if (need > 0) {
+            size_t at = out.size();
+            out.resize(at + static_cast<size_t>(need));
+            WideCharToMultiByte(CP_ACP, WC_NO_BEST_FIT_CHARS, src, srcLength, out.data() + at,
+                                need, "?", nullptr);
+        }
+        done += piece;
+    }
+    return out;
+}
+
+// ---- files ---------------------------------------------------------------
+
+namespace {
+
+// Opens path without reading from it, to learn what it is. Device names (CON,
+// COM1, NUL, pipes) are not disk files and are refused here, so they count as
+// missing and are never opened for reading.
+HANDLE OpenForQuery(const std::string &path) {
+    if (path.empty()) return INVALID_HANDLE_VALUE;
+    HANDLE h = CreateFileA(path.c_str(), FILE_READ_ATTRIBUTES,
+                           FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                           OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    if (h == INVALID_HANDLE_VALUE) return h;
+    if (GetFileType(h) != FILE_TYPE_DISK) {
+        CloseHandle(h);
+        return INVALID_HANDLE_VALUE;
+    }
+    return h;
+}
+
+bool StatusOfHandle(HANDLE h, FileStatus &status) {
+    BY_HANDLE_FILE_INFORMATION info;
+    if (!GetFileInformationByHandle(h, &info)) return false;
+    status.exists = true;
+    status.regular = (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) == 0;
+    status.size = status.regular ? static_cast<int64_t>((static_cast<uint64_t>(info.nFileSizeHigh)
+                                                         << 32) |
+                                                        info.nFileSizeLow)
+                                 : 0;
+    return true;
+}
+
+}  // namespace
+
+bool QueryFileStatus(const std::string &path, FileStatus &status) {
+    status = FileStatus{};
+    HANDLE h = OpenForQuery(path);
+    if (h == INVALID_HANDLE_VALUE) return false;
+    bool known = StatusOfHandle(h, status);
+    CloseHandle(h);
+    if (!known) status = FileStatus{};
+    return known;
+}
+
+bool IsRegularFile(const std::string &path) {
+    FileStatus st;
+    return QueryFileStatus(path, st) && st.regular;
+}
+
+InputFile::~InputFile() { Close(); }
+
+bool InputFile::Open(const std::string &path) {
+    Close();
+    if (!IsRegularFile(path)) return false;
+    HANDLE h = CreateFileA(path.c_str(), GENERIC_READ,
+                           FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                           OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (h == INVALID_HANDLE_VALUE) return false;
+    // The path may have been replaced between the query and the open.
+    FileStatus st;
+    if (GetFileType(h) != FILE_TYPE_DISK || !StatusOfHandle(h, st) || !st.regular) {
+        CloseHandle(h);
+        return false;
+    }
+    handle_ = h;
+    return true;
+}
+
+void InputFile::Close() {
+    if (handle_ != nullptr) CloseHandle(static_cast<HANDLE>(handle_));
+    handle_ = nullptr;
+}
+
+bool InputFile::IsOpen() const { return handle_ != nullptr; }
+
+int64_t InputFile::Size() const {
+    if (handle_ == nullptr) return -1;
+    LARGE_INTEGER size;
+    if (!GetFileSizeEx(static_cast<HANDLE>(handle_), &size)) return -1;
+    return static_cast<int64_t>(size.QuadPart);
+}
+
+bool InputFile::Seek(int64_t offset) {
+    if (handle_ == nullptr || offset < 0) return false;
+    LARGE_INTEGER to, at;
+    to.QuadPart = offset;
+    if (!SetFilePointerEx(static_cast<HANDLE>(handle_), to, &at, FILE_BEGIN)) return false;
+    return at.QuadPart == offset;
+}
+
+int64_t InputFile::Read(void *buffer, int64_t size) {
+    if (handle_ == nullptr || size < 0) return -1;
+    char *p = static_cast<char *>(buffer);
+    int64_t done = 0;
+    while (done < size) {
+        DWORD chunk = static_cast<DWORD>(std::min<int64_t>(size - done, 1 << 30));
+        DWORD got = 0;
+        if (!ReadFile(static_cast<HANDLE>(handle_), p + done, chunk, &got, nullptr))
+            return done > 0 ? done : -1;
+        if (got == 0) break;
+        done += got;
+    }
+    return done;
+}
+
+// ---- numeric locale ------------------------------------------------------
+
+void NumericLocaleGuard::Start() {
+    if (active_) End();
+    // Per thread where the run-time allows it; the i686 msvcrt refuses, and
+    // then the switch is process-wide, as the C run-time's locale is.
+    int previousMode = _configthreadlocale(_ENABLE_PER_THREAD_LOCALE);
+    perThread_ = previousMode != -1;
+    previousThreadMode_ = previousMode;
+    const char *current = std::setlocale(LC_NUMERIC, nullptr);
+    hasSaved_ = current != nullptr;
+    saved_ = hasSaved_ ? current : "";
+    std::setlocale(LC_NUMERIC, "C");
+    active_ = true;
+}
+
+void NumericLocaleGuard::End() {
+    if (!active_) return;
+    if (hasSaved_) std::setlocale(LC_NUMERIC, saved_.c_str());
+    if (perThread_ && previousThreadMode_ != _ENABLE_PER_THREAD_LOCALE)
+        _configthreadlocale(previousThreadMode_);
+    hasSaved_ = false;
+    saved_.clear();
+    perThread_ = false;
+    previousThreadMode_ = 0;
+    active_ = false;
+}
+
+}  // namespace platform
+
+#endif  // _WIN32
