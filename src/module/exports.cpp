@@ -4,6 +4,7 @@
 // exception leaves an export: memory exhaustion and every other exception
 // become code 81, and the driver object stays usable.
 #include "driver/meas_file_driver.h"
+#include "plugin/abi_layout.h"
 #include "plugin/ebodriv.h"
 #include "plugin/host_services.h"
 #include "plugin/status.h"
