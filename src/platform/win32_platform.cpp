@@ -7,6 +7,8 @@
 #include "platform/numeric_locale.h"
 #include "platform/temp_file.h"
 
+#define NOMINMAX
+#define WIN32_LEAN_AND_MEAN
 #include <windows.h>
 
 #include <algorithm>
