@@ -14,6 +14,8 @@
 #define WIN32_LEAN_AND_MEAN
 #endif
 #include <windows.h>
+// winuser.h names an old conversion OemToAnsi as a macro; ours is a function.
+#undef OemToAnsi
 
 #include <algorithm>
 #include <climits>
