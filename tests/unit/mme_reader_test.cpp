@@ -84,9 +84,12 @@ TEST_F(MmeFixtureSet, ListsChannelsThenSharedTimeChannels) {
 }
 
 TEST_F(MmeFixtureSet, ChannelFilesLieBesideTheListNumberedFromOne) {
-    std::string base = std::filesystem::absolute(kFixtures + "crash.").string();
-    EXPECT_EQ(reader->GetChannelDatFile(kHeadX), base + "001");
-    EXPECT_EQ(reader->GetChannelDatFile(kMissing), base + "004");
+    // Whole names: Windows drops the trailing dot of a bare "crash." prefix.
+    auto beside = [](const char *name) {
+        return std::filesystem::absolute(kFixtures + name).string();
+    };
+    EXPECT_EQ(reader->GetChannelDatFile(kHeadX), beside("crash.001"));
+    EXPECT_EQ(reader->GetChannelDatFile(kMissing), beside("crash.004"));
     EXPECT_TRUE(reader->CheckChannelDatFile(kHeadX));
 }
 
