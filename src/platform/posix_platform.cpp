@@ -75,8 +75,11 @@ std::string Convert(const char *from, std::string_view in, char unmappable) {
             size_t unit = std::strcmp(from, "UTF-16LE") == 0 ? 2 : 1;
             if (errno == EINVAL && srcLeft < unit) break;
             if (unit == 2 && srcLeft >= 4) {
+                // A surrogate pair is one character; a high surrogate without
+                // its low half is one unit, and what follows it is kept.
                 unsigned hi = static_cast<unsigned char>(src[1]);
-                if (hi >= 0xD8 && hi <= 0xDB) unit = 4;  // surrogate pair: one character
+                unsigned nextHi = static_cast<unsigned char>(src[3]);
+                if (hi >= 0xD8 && hi <= 0xDB && nextHi >= 0xDC && nextHi <= 0xDF) unit = 4;
             }
             out += unmappable;
             src += unit <= srcLeft ? unit : srcLeft;

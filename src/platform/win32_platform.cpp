@@ -71,25 +71,32 @@ std::string OemToAnsi(std::string_view oem) {
 }
 
 std::string Utf16LeToAnsi(std::string_view bytes) {
-    size_t units = bytes.size() / 2;
-    std::vector<wchar_t> wide(units);
+    // No single-byte code page holds a character outside the basic plane, so
+    // each surrogate pair becomes one unmappable character (U+FFFD) and so
+    // one '?', as a lone surrogate does.
+    const size_t units = bytes.size() / 2;
+    std::vector<wchar_t> wide;
+    wide.reserve(units);
+    auto unit = [&](size_t i) {
+        return static_cast<unsigned>(static_cast<unsigned char>(bytes[2 * i])) |
+               (static_cast<unsigned>(static_cast<unsigned char>(bytes[2 * i + 1])) << 8);
+    };
     for (size_t i = 0; i < units; ++i) {
-        unsigned lo = static_cast<unsigned char>(bytes[2 * i]);
-        unsigned hi = static_cast<unsigned char>(bytes[2 * i + 1]);
-        wide[i] = static_cast<wchar_t>(lo | (hi << 8));
+        unsigned u = unit(i);
+        if (u >= 0xD800 && u <= 0xDBFF && i + 1 < units && unit(i + 1) >= 0xDC00 &&
+            unit(i + 1) <= 0xDFFF) {
+            u = 0xFFFD;
+            ++i;
+        }
+        wide.push_back(static_cast<wchar_t>(u));
     }
     std::string out;
-    // Pieces small enough for the int lengths of the conversion; a piece never
-    // ends between the two halves of a surrogate pair.
+    // Pieces small enough for the int lengths of the conversion.
     const size_t maxPiece = 1u << 20;
-    size_t done = 0;
-    while (done < units) {
-        size_t piece = std::min(units - done, maxPiece);
-        if (done + piece < units && wide[done + piece - 1] >= 0xD800 &&
-            wide[done + piece - 1] <= 0xDBFF)
-            --piece;
+    for (size_t done = 0; done < wide.size();) {
+        const size_t piece = std::min(wide.size() - done, maxPiece);
         const wchar_t *src = wide.data() + done;
-        int srcLength = static_cast<int>(piece);
+        const int srcLength = static_cast<int>(piece);
         // No best-fit mapping: a character the code page cannot hold becomes
         // '?' instead of a look-alike letter.
         int need = WideCharToMultiByte(CP_ACP, WC_NO_BEST_FIT_CHARS, src, srcLength, nullptr, 0,
@@ -97,8 +104,9 @@ std::string Utf16LeToAnsi(std::string_view bytes) {
         if (need > 0) {
             size_t at = out.size();
             out.resize(at + static_cast<size_t>(need));
-            WideCharToMultiByte(CP_ACP, WC_NO_BEST_FIT_CHARS, src, srcLength, out.data() + at,
-                                need, "?", nullptr);
+            int wrote = WideCharToMultiByte(CP_ACP, WC_NO_BEST_FIT_CHARS, src, srcLength,
+                                            out.data() + at, need, "?", nullptr);
+            out.resize(at + static_cast<size_t>(wrote > 0 ? wrote : 0));
         }
         done += piece;
     }
