@@ -48,6 +48,8 @@ public:
     const std::string &FilePath() const { return filePath_; }
     const std::string &FileTitle() const { return fileTitle_; }
     EboFile::TOMeasMatrix *Reader() const { return reader_.get(); }
+    const plugin::NoValueDefaults &NoValues() const { return noValues_; }
+    const model::NameMapEnvironment &NameMappings() const { return nameMappings_; }
 
 private:
     // Refills the comment table from the reader after a successful header load.

@@ -1,16 +1,38 @@
-// Model loading and no-value defaults. (Placeholder until the model lands.)
+// Model loading and the no-value defaults the host sets.
 #include "driver/meas_file_driver.h"
 
+#include "model/model_file_writer.h"
+#include "model/model_text.h"
+#include "plugin/host_services.h"
 #include "plugin/status.h"
 
 namespace driver {
 
-void ToMeasFileDriver::ModelLoad(char **, int32_t, DriverStatus *status) {
-    plugin::SetCode(status, EBODRIV_NOT_SUPPORTED);
+void ToMeasFileDriver::ModelLoad(char **hostString, int32_t mode, DriverStatus *status) {
+    if (hostString == nullptr) {
+        plugin::SetCode(status, EBODRIV_MISSING_ARGUMENT);
+        return;
+    }
+    if (mode != 1) {
+        plugin::SetCode(status, EBODRIV_NOT_SUPPORTED);
+        return;
+    }
+    // Without a model file the host could not read the model: report the
+    // failure and leave its string and the mappings as they were, so that a
+    // later call can succeed.
+    std::string path;
+    if (!model::TheModelFileWriter().EnsureWritten(path)) {
+        plugin::SetCode(status, EBODRIV_FILE_ERROR);
+        return;
+    }
+    plugin::HostSetString(hostString, model::ModelFileElement(path));
+    model::FillNameMappings(nameMappings_);
+    plugin::SetCode(status, EBODRIV_OK);
 }
 
-void ToMeasFileDriver::SetDefaults(ToValueDa *records, int32_t n, DriverStatus *status) {
-    ToDriverExDa::SetDefaults(records, n, status);
+void ToMeasFileDriver::SetDefaults(ToValueDa *records, int32_t n, DriverStatus *) {
+    if (records == nullptr) return;
+    for (int32_t i = 0; i < n; ++i) plugin::StoreNoValueDefault(noValues_, records[i]);
 }
 
 }  // namespace driver
