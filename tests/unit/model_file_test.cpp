@@ -1,0 +1,163 @@
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "model/model_file_writer.h"
+#include "model/model_text.h"
+
+#ifndef _WIN32
+#include <sys/stat.h>
+#endif
+
+namespace {
+
+std::string ReadBytes(const std::string &path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+bool Exists(const std::string &path) {
+    return std::ifstream(path, std::ios::binary).good();
+}
+
+std::string Fixture(const char *name) {
+    return std::string(EBODRIV_FIXTURES_DIR) + "/" + name;
+}
+
+// The file as the run-time's text mode stores text on this platform.
+std::string AsStoredText(const std::string &text) {
+#ifdef _WIN32
+    std::string crlf;
+    for (char c : text) {
+        if (c == '\n') crlf += '\r';
+        crlf += c;
+    }
+    return crlf;
+#else
+    return text;
+#endif
+}
+
+// Points the temporary directory somewhere else for the life of the object.
+class TempDirectoryOverride {
+public:
+    explicit TempDirectoryOverride(const char *dir) {
+        for (const char *name : kNames) {
+            const char *old = std::getenv(name);
+            saved_.push_back(old != nullptr ? std::make_pair(true, std::string(old))
+                                            : std::make_pair(false, std::string()));
+            Set(name, dir);
+        }
+    }
+    ~TempDirectoryOverride() {
+        for (size_t i = 0; i < saved_.size(); ++i)
+            Set(kNames[i], saved_[i].first ? saved_[i].second.c_str() : nullptr);
+    }
+
+private:
+#ifdef _WIN32
+    static constexpr const char *kNames[] = {"TMP", "TEMP"};
+    static void Set(const char *name, const char *value) {
+        _putenv_s(name, value != nullptr ? value : "");
+    }
+#else
+    static constexpr const char *kNames[] = {"TMPDIR"};
+    static void Set(const char *name, const char *value) {
+        if (value != nullptr)
+            setenv(name, value, 1);
+        else
+            unsetenv(name);
+    }
+#endif
+    std::vector<std::pair<bool, std::string>> saved_;
+};
+
+TEST(ModelTextTest, IsTheFixtureToTheByte) {
+    std::string expected = ReadBytes(Fixture("model/application_model.exp"));
+    ASSERT_FALSE(expected.empty());
+    EXPECT_EQ(std::string(model::ModelText()), expected);
+}
+
+TEST(ModelTextTest, ElementNamesThePathWithBuildNumber23) {
+    EXPECT_EQ(model::ModelFileElement("C:/TEMP/EXP1A.tmp"),
+              "<modelfile buildmodel=23>C:/TEMP/EXP1A.tmp</modelfile>");
+    EXPECT_EQ(model::ModelFileElement(""), "<modelfile buildmodel=23></modelfile>");
+}
+
+TEST(ModelFileWriterTest, WritesOnceInTextModeAndDeletesTheFileAtItsEnd) {
+    std::string path;
+    {
+        model::ModelFileWriter writer("line one\nline two\n");
+        ASSERT_TRUE(writer.EnsureWritten(path));
+        EXPECT_EQ(writer.Path(), path);
+        std::string name = path.substr(path.find_last_of("/\\") + 1);
+        EXPECT_EQ(name.rfind("EXP", 0), 0u) << path;
+        EXPECT_EQ(ReadBytes(path), AsStoredText("line one\nline two\n"));
+#ifndef _WIN32
+        struct stat st;
+        ASSERT_EQ(stat(path.c_str(), &st), 0);
+        EXPECT_EQ(st.st_mode & 0777, 0600u);
+#endif
+        // A second call answers the same file and does not write it again.
+        std::ofstream(path, std::ios::binary) << "changed";
+        std::string again;
+        ASSERT_TRUE(writer.EnsureWritten(again));
+        EXPECT_EQ(again, path);
+        EXPECT_EQ(ReadBytes(path), "changed");
+    }
+    EXPECT_FALSE(Exists(path));
+}
+
+TEST(ModelFileWriterTest, FailureLeavesNoPathAndTheNextCallTriesAgain) {
+    model::ModelFileWriter writer("text\n");
+    std::string path = "untouched";
+    {
+        TempDirectoryOverride missing(Fixture("model/no such directory").c_str());
+        EXPECT_FALSE(writer.EnsureWritten(path));
+        EXPECT_EQ(path, "");
+        EXPECT_EQ(writer.Path(), "");
+    }
+    ASSERT_TRUE(writer.EnsureWritten(path));
+    EXPECT_NE(path, "");
+    EXPECT_EQ(ReadBytes(path), AsStoredText("text\n"));
+}
+
+// The default configuration of the host's instance browser, which the
+// Windows module carries as a resource: its size and line ends are fixed, so
+// no tool may have converted them.
+TEST(BrowserConfigurationTest, IsAnExchangeFileOf1128BytesWithCrLfAndNoFinalLineEnd) {
+    std::string bytes = ReadBytes(Fixture("../../resources/EboDriv.stp"));
+    ASSERT_EQ(bytes.size(), 1128u);
+    for (size_t i = 0; i < bytes.size(); ++i) {
+        if (bytes[i] == '\n') {
+            ASSERT_GT(i, 0u);
+            EXPECT_EQ(bytes[i - 1], '\r') << "bare line feed at " << i;
+        } else if (bytes[i] == '\r') {
+            ASSERT_LT(i + 1, bytes.size());
+            EXPECT_EQ(bytes[i + 1], '\n') << "bare carriage return at " << i;
+        }
+    }
+    EXPECT_EQ(bytes.rfind("END-ISO-10303-21;"), bytes.size() - 17);
+    EXPECT_EQ(bytes.rfind("ISO-10303-21;\r\nHEADER;\r\n"
+                          "FILE_DESCRIPTION(('STEP Export'),'2;1');\r\nFILE_NAME('",
+                          0),
+              0u);
+    EXPECT_NE(bytes.find(".STP','Tue, 18. Dec 2001 / 13:53:37',\r\n(' '),('"), std::string::npos);
+    EXPECT_NE(bytes.find("'),'2.5','Vaultline',' ');\r\n"
+                         "FILE_SCHEMA(('InstanceBrowserConfigurationVer_0_2'));\r\n"
+                         "ENDSEC;\r\nDATA;\r\n"),
+              std::string::npos);
+    EXPECT_NE(bytes.find("#7=GLOBALCONFIGURATION('DefaultGlobalConfiguration',"
+                         "('ASAM_NAME_MAPPING'),\r\n(),#4,#5,#6);\r\n"
+                         "#8=LOCALUSER('DefaultLocalUser',(),$,$,$);\r\n"
+                         "#9=BROWSEROOT((#1,#2),(),'ebomatrix','','Entity',28,0,14);\r\n"
+                         "ENDSEC;\r\nEND-ISO-10303-21;"),
+              std::string::npos);
+}
+
+}  // namespace
