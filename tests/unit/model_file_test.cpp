@@ -7,6 +7,7 @@
 #include <utility>
 #include <vector>
 
+#include "../common/temp_directory_override.h"
 #include "model/model_file_writer.h"
 #include "model/model_text.h"
 
@@ -42,40 +43,6 @@ std::string AsStoredText(const std::string &text) {
     return text;
 #endif
 }
-
-// Points the temporary directory somewhere else for the life of the object.
-class TempDirectoryOverride {
-public:
-    explicit TempDirectoryOverride(const char *dir) {
-        for (const char *name : kNames) {
-            const char *old = std::getenv(name);
-            saved_.push_back(old != nullptr ? std::make_pair(true, std::string(old))
-                                            : std::make_pair(false, std::string()));
-            Set(name, dir);
-        }
-    }
-    ~TempDirectoryOverride() {
-        for (size_t i = 0; i < saved_.size(); ++i)
-            Set(kNames[i], saved_[i].first ? saved_[i].second.c_str() : nullptr);
-    }
-
-private:
-#ifdef _WIN32
-    static constexpr const char *kNames[] = {"TMP", "TEMP"};
-    static void Set(const char *name, const char *value) {
-        _putenv_s(name, value != nullptr ? value : "");
-    }
-#else
-    static constexpr const char *kNames[] = {"TMPDIR"};
-    static void Set(const char *name, const char *value) {
-        if (value != nullptr)
-            setenv(name, value, 1);
-        else
-            unsetenv(name);
-    }
-#endif
-    std::vector<std::pair<bool, std::string>> saved_;
-};
 
 TEST(ModelTextTest, IsTheFixtureToTheByte) {
     std::string expected = ReadBytes(Fixture("model/application_model.exp"));
@@ -117,7 +84,7 @@ TEST(ModelFileWriterTest, FailureLeavesNoPathAndTheNextCallTriesAgain) {
     model::ModelFileWriter writer("text\n");
     std::string path = "untouched";
     {
-        TempDirectoryOverride missing(Fixture("model/no such directory").c_str());
+        ebotest::TempDirectoryOverride missing(Fixture("model/no such directory").c_str());
         EXPECT_FALSE(writer.EnsureWritten(path));
         EXPECT_EQ(path, "");
         EXPECT_EQ(writer.Path(), "");
