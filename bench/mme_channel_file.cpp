@@ -4,6 +4,7 @@
 // cost of line splitting and number conversion on top of the file reading.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
@@ -109,6 +110,29 @@ void BM_MmeLoadChannel(benchmark::State &state) {
     state.SetItemsProcessed(state.iterations() * kSamples);
 }
 BENCHMARK(BM_MmeLoadChannel)->Unit(benchmark::kMillisecond);
+
+// A host reading the channel in portions of 65,536 values, the channel
+// released after every portion as the driver releases it: after the first
+// portion each one reads only its own lines.
+void BM_MmeReadInPortions(benchmark::State &state) {
+    const MmeSet &set = Set();
+    constexpr int kPortion = 65536;
+    std::vector<double> out(kPortion);
+    for (auto _ : state) {
+        EboFile::TOMMEMatrix reader;
+        reader.SetFileName(set.list);
+        reader.LoadFile(true);
+        for (int first = 0; first < kSamples; first += kPortion) {
+            int n = std::min(kPortion, kSamples - first);
+            if (!reader.ReadValues(0, first, n, out.data())) state.SkipWithError("read failed");
+            reader.UnloadChannel(0);
+        }
+        benchmark::DoNotOptimize(out.data());
+    }
+    state.SetBytesProcessed(state.iterations() * set.channelBytes);
+    state.SetItemsProcessed(state.iterations() * kSamples);
+}
+BENCHMARK(BM_MmeReadInPortions)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

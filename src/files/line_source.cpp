@@ -16,13 +16,23 @@ bool LineSource::Open(const std::string &path) {
 void LineSource::Close() {
     file_.Close();
     begin_ = end_ = scanned_ = 0;
+    bufferOffset_ = lineOffset_ = 0;
     atEnd_ = true;
+}
+
+bool LineSource::Seek(int64_t offset) {
+    if (!file_.IsOpen() || !file_.Seek(offset)) return false;
+    begin_ = end_ = scanned_ = 0;
+    bufferOffset_ = offset;
+    atEnd_ = false;
+    return true;
 }
 
 bool LineSource::Fill() {
     if (atEnd_) return false;
     if (begin_ > 0) {
         std::memmove(buffer_.data(), buffer_.data() + begin_, end_ - begin_);
+        bufferOffset_ += static_cast<int64_t>(begin_);
         end_ -= begin_;
         begin_ = 0;
     }
@@ -30,7 +40,6 @@ bool LineSource::Fill() {
     int64_t got = file_.Read(buffer_.data() + end_, static_cast<int64_t>(buffer_.size() - end_));
     if (got <= 0) {
         atEnd_ = true;
-        file_.Close();
         return false;
     }
     end_ += static_cast<size_t>(got);
@@ -58,6 +67,7 @@ bool LineSource::NextLine(std::string_view &line) {
             begin_ = end_;
         }
         scanned_ = 0;
+        lineOffset_ = bufferOffset_ + static_cast<int64_t>(start - buffer_.data());
         if (length > 0 && start[length - 1] == '\r') --length;
         line = std::string_view(start, length);
         return true;

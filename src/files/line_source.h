@@ -32,6 +32,11 @@ public:
     // next call. False at the end of the file (or on a read error).
     bool NextLine(std::string_view &line);
 
+    // Byte offset in the file of the first byte of the line NextLine gave last.
+    int64_t LineOffset() const { return lineOffset_; }
+    // Goes on reading at byte offset (the start of a line found before).
+    bool Seek(int64_t offset);
+
 private:
     // Keeps the unread bytes, makes room and reads more; false when nothing
     // more could be read.
@@ -39,9 +44,11 @@ private:
 
     platform::InputFile file_;
     std::vector<char> buffer_;
-    size_t begin_ = 0;    // first unread byte
-    size_t end_ = 0;      // end of the bytes read
-    size_t scanned_ = 0;  // bytes from begin_ on known to hold no LF
+    size_t begin_ = 0;          // first unread byte
+    size_t end_ = 0;            // end of the bytes read
+    size_t scanned_ = 0;        // bytes from begin_ on known to hold no LF
+    int64_t bufferOffset_ = 0;  // file offset of buffer_[0]
+    int64_t lineOffset_ = 0;
     bool atEnd_ = true;
 };
 

@@ -68,9 +68,12 @@ std::string TOMMEMatrix::GetFileName() {
 
 bool TOMMEMatrix::LoadFile(bool /*headerOnly*/) {
     if (path_.empty()) return false;
-    channels_.clear();
     LineSource list(kHeaderChunk);
     if (!list.Open(path_)) return false;
+    // The new list is built beside the old one, so that a reload that fails
+    // leaves the channels read before whole, with their loaded values.
+    std::vector<oMMEChannelHeader> previous;
+    previous.swap(channels_);
     bool read = false;
     try {
         read = ReadChannelList(list);
@@ -79,7 +82,7 @@ bool TOMMEMatrix::LoadFile(bool /*headerOnly*/) {
     } catch (const std::length_error &) {
         read = false;
     }
-    if (!read) channels_.clear();
+    if (!read) channels_.swap(previous);
     return read;
 }
 

@@ -14,6 +14,7 @@
 #pragma once
 
 #include <cfloat>
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -30,6 +31,9 @@ struct MmeLine;
 // crash measurement reaches it.
 constexpr double kMmeNoValue = DBL_MAX;
 
+// Samples between two remembered line offsets of a channel file.
+constexpr int32_t kMmeCheckpointStride = 4096;
+
 struct oMMEChannelHeader {
     bool isTimeChannel = false;
     std::string name;
@@ -44,9 +48,18 @@ struct oMMEChannelHeader {
     double startTime = 0.0;
     double sampleInterval = 0.0;
 
-    bool loaded = false;       // values holds what the file gave
-    double minimum = DBL_MAX;  // extent of the loaded values, no-values left out
+    bool loaded = false;  // values holds what the file gave
+
+    // What one pass over the whole channel file found, kept until the list
+    // is read again (unloading the values keeps it):
+    bool scanned = false;
+    int32_t present = 0;       // samples the file holds, at most sampleCount
+    double minimum = DBL_MAX;  // extent of the samples, no-values left out
     double maximum = -DBL_MAX;
+    // Byte offset of the line of sample k × kMmeCheckpointStride, as far as
+    // the file has been read, so that a range is read from near its start
+    // instead of from the file's start.
+    std::vector<int64_t> checkpoints;
 };
 
 class TOMMEMatrix : public TOMeasMatrix {
@@ -111,11 +124,14 @@ public:
     int GetFileChnOffsetForBlock(int ch) override;
     int GetFileChnLocalAsciiPointer(int ch) override;
 
-    // Values first … first + count − 1 of channel ch into out, without
-    // building the whole padded array: a data channel is loaded (once) as
-    // GetValue loads it, places past its last data line give kMmeNoValue, a
-    // time channel computes its times. False (out untouched) when ch has no
-    // record, the range leaves 0 … GetValueCount − 1, or loading fails.
+    // Values first … first + count − 1 of channel ch into out, as GetValue
+    // gives them, without loading the channel: loaded values are copied,
+    // otherwise only the lines of the range are read, from the nearest line
+    // offset a read before remembered, so reading a channel in portions
+    // costs about one pass over its file. Places past the last data line
+    // give kMmeNoValue; a time channel computes its times. False when ch has
+    // no record, the range leaves 0 … GetValueCount − 1, or the channel file
+    // cannot be read.
     bool ReadValues(int ch, int first, int count, double *out);
 
 private:
@@ -125,6 +141,11 @@ private:
     void ApplyChannelFileKey(oMMEChannelHeader &record, const MmeLine &line);
     void AddTimeChannels();
     bool LoadChannelValues(int ch);
+    // One pass over the whole channel file of ch: extent, sample count found
+    // and line offsets into the record; the values into keep when given.
+    bool ScanChannelFile(int ch, std::vector<double> *keep);
+    // Samples first … end − 1 of an unloaded channel straight from its file.
+    bool ReadRangeFromFile(int ch, int first, int end, double *out);
 
     std::string path_;
     std::vector<oMMEChannelHeader> channels_;

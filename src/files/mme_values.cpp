@@ -1,6 +1,9 @@
 // TOMMEMatrix: channel values. A channel file is read on the first request
 // for its values, in large chunks through LineSource, and its numbers are
 // kept as doubles until the channel is unloaded or the list is read again.
+// The first pass over a file also keeps its extent and the line offsets of
+// every kMmeCheckpointStride-th sample, so the extent never needs the values
+// again and a range of an unloaded channel is read from near its start.
 #include <algorithm>
 #include <new>
 #include <stdexcept>
@@ -14,63 +17,131 @@ namespace EboFile {
 
 namespace {
 
-double TimeAt(const oMMEChannelHeader &record, int i) {
+// Chunk for value reads: large, so a file is read in few calls.
+constexpr size_t kValueChunk = size_t(1) << 20;
+
+double TimeAt(const oMMEChannelHeader &record, int64_t i) {
     return record.startTime + static_cast<double>(i) * record.sampleInterval;
 }
 
-void ResetExtent(oMMEChannelHeader &record) {
-    record.minimum = DBL_MAX;
-    record.maximum = -DBL_MAX;
-}
-
-void Release(oMMEChannelHeader &record) {
+void ReleaseValues(oMMEChannelHeader &record) {
     std::vector<double>().swap(record.values);
     record.loaded = false;
-    ResetExtent(record);
+}
+
+size_t WantedSamples(const oMMEChannelHeader &record) {
+    return record.sampleCount > 0 ? size_t(record.sampleCount) : 0;
+}
+
+// Hands the samples of file, positioned at the line of sample index, to
+// take(index, value) until end samples were seen or the file ends; the
+// answer is the index reached. Data lines without a number are no-values;
+// key lines, empty lines and indented comment lines hold no sample. With
+// checkpoints given, the line offset of every kMmeCheckpointStride-th sample
+// is appended (the scan must start at sample 0 then).
+template <class Take>
+size_t ScanSamples(LineSource &file, size_t index, size_t end, Take &&take,
+                   std::vector<int64_t> *checkpoints) {
+    std::string_view line;
+    while (index < end && file.NextLine(line)) {
+        if (line.empty() || IsMmeKeyLine(line)) continue;
+        double v;
+        if (!MmeDataLineNumber(line, v)) {
+            if (IsMmeCommentDataLine(line)) continue;
+            v = kMmeNoValue;
+        }
+        if (checkpoints != nullptr && index % kMmeCheckpointStride == 0)
+            checkpoints->push_back(file.LineOffset());
+        take(index, v);
+        ++index;
+    }
+    return index;
 }
 
 }  // namespace
 
-bool TOMMEMatrix::LoadChannelValues(int ch) {
+bool TOMMEMatrix::ScanChannelFile(int ch, std::vector<double> *keep) {
     if (!HasRecord(ch) || !CheckChannelDatFile(ch)) return false;
     oMMEChannelHeader &record = channels_[size_t(ch)];
     platform::NumericLocaleGuard locale;
-    LineSource file;
+    LineSource file(kValueChunk);
     if (!file.Open(record.dataFileName)) return false;
-    Release(record);
     try {
-        const size_t wanted = record.sampleCount > 0 ? size_t(record.sampleCount) : 0;
-        // Every data line takes at least two bytes, so the file's size bounds
-        // what the array can receive whatever count the header claims.
-        int64_t size = file.FileSize();
-        size_t bound = size >= 0 ? size_t(std::min<int64_t>(size / 2 + 1, int64_t(wanted))) : 0;
+        const size_t wanted = WantedSamples(record);
         std::vector<double> values;
-        values.reserve(std::max<size_t>(bound, 1));
-        double minimum = DBL_MAX, maximum = -DBL_MAX;
-        std::string_view line;
-        while (values.size() < wanted && file.NextLine(line)) {
-            if (line.empty() || IsMmeKeyLine(line)) continue;
-            double v;
-            if (!MmeDataLineNumber(line, v)) {
-                if (IsMmeCommentDataLine(line)) continue;
-                v = kMmeNoValue;  // a data line without a number
-            } else if (v != kMmeNoValue) {
-                if (v <= minimum) minimum = v;
-                if (v >= maximum) maximum = v;
-            }
-            values.push_back(v);
+        if (keep != nullptr) {
+            // Every data line takes at least two bytes, so the file's size
+            // bounds what the array receives, whatever count the header claims.
+            int64_t size = file.FileSize();
+            size_t bound = size >= 0 ? size_t(std::min<int64_t>(size / 2 + 1, int64_t(wanted))) : 0;
+            values.reserve(std::max<size_t>(bound, 1));  // never null, also when empty
         }
-        record.values = std::move(values);
+        std::vector<int64_t> checkpoints;
+        double minimum = DBL_MAX, maximum = -DBL_MAX;
+        size_t present = ScanSamples(
+            file, 0, wanted,
+            [&](size_t, double v) {
+                if (v != kMmeNoValue) {
+                    if (v <= minimum) minimum = v;
+                    if (v >= maximum) maximum = v;
+                }
+                if (keep != nullptr) values.push_back(v);
+            },
+            &checkpoints);
+        if (keep != nullptr) *keep = std::move(values);
+        record.checkpoints = std::move(checkpoints);
+        record.present = static_cast<int32_t>(present);
         record.minimum = minimum;
         record.maximum = maximum;
-        record.loaded = true;
+        record.scanned = true;
     } catch (const std::bad_alloc &) {
-        Release(record);
         return false;
     } catch (const std::length_error &) {
-        Release(record);
         return false;
     }
+    return true;
+}
+
+bool TOMMEMatrix::LoadChannelValues(int ch) {
+    if (!HasRecord(ch)) return false;
+    std::vector<double> values;
+    if (!ScanChannelFile(ch, &values)) return false;
+    oMMEChannelHeader &record = channels_[size_t(ch)];
+    record.values = std::move(values);
+    record.loaded = true;
+    return true;
+}
+
+bool TOMMEMatrix::ReadRangeFromFile(int ch, int first, int end, double *out) {
+    if (!CheckChannelDatFile(ch)) return false;
+    oMMEChannelHeader &record = channels_[size_t(ch)];
+    // Past the samples the file holds (known once it was read to its end)
+    // there are only no-values.
+    const int present = record.scanned ? std::min(end, record.present) : end;
+    for (int i = std::max(first, present); i < end; ++i) out[i - first] = kMmeNoValue;
+    if (first >= present) return true;
+    platform::NumericLocaleGuard locale;
+    LineSource file(kValueChunk);
+    if (!file.Open(record.dataFileName)) return false;
+    // Start at the last line offset known at or before the range; the scan
+    // notes the offsets it passes that were not known yet.
+    std::vector<int64_t> &marks = record.checkpoints;
+    size_t mark = 0;  // with no offset known yet, the file is read from its start
+    if (!marks.empty()) {
+        mark = std::min(size_t(first / kMmeCheckpointStride), marks.size() - 1);
+        if (!file.Seek(marks[mark])) return false;
+    }
+    size_t reached = ScanSamples(
+        file, mark * kMmeCheckpointStride, size_t(present),
+        [&](size_t index, double v) {
+            if (index % kMmeCheckpointStride == 0 && index / kMmeCheckpointStride == marks.size())
+                marks.push_back(file.LineOffset());
+            if (index >= size_t(first)) out[index - size_t(first)] = v;
+        },
+        nullptr);
+    // The file ended first: the rest of the range is no-values.
+    for (size_t i = std::max(reached, size_t(first)); i < size_t(present); ++i)
+        out[i - size_t(first)] = kMmeNoValue;
     return true;
 }
 
@@ -89,14 +160,14 @@ bool TOMMEMatrix::SetValue(int, int, double) {
 const double *TOMMEMatrix::GetValues(int ch) {
     if (!HasRecord(ch)) return nullptr;
     oMMEChannelHeader &record = channels_[size_t(ch)];
-    const size_t count = record.sampleCount > 0 ? size_t(record.sampleCount) : 0;
+    const size_t count = WantedSamples(record);
     try {
         if (record.isTimeChannel) {
             // The time axis as a value sequence: start + i × interval.
             if (!record.loaded) {
-                record.values.resize(std::max<size_t>(count, 1));
-                for (size_t i = 0; i < count; ++i) record.values[i] = TimeAt(record, int(i));
+                record.values.reserve(std::max<size_t>(count, 1));
                 record.values.resize(count);
+                for (size_t i = 0; i < count; ++i) record.values[i] = TimeAt(record, int64_t(i));
                 record.loaded = true;
             }
             return record.values.data();
@@ -107,9 +178,9 @@ const double *TOMMEMatrix::GetValues(int ch) {
         if (record.values.size() < count) record.values.resize(count, kMmeNoValue);
         return record.values.data();
     } catch (const std::bad_alloc &) {
-        Release(record);
+        ReleaseValues(record);
     } catch (const std::length_error &) {
-        Release(record);
+        ReleaseValues(record);
     }
     return nullptr;
 }
@@ -119,10 +190,10 @@ bool TOMMEMatrix::ReadValues(int ch, int first, int count, double *out) {
     oMMEChannelHeader &record = channels_[size_t(ch)];
     if (int64_t(first) + count > record.sampleCount) return false;
     if (record.isTimeChannel) {
-        for (int k = 0; k < count; ++k) out[k] = TimeAt(record, first + k);
+        for (int k = 0; k < count; ++k) out[k] = TimeAt(record, int64_t(first) + k);
         return true;
     }
-    if (!record.loaded && !LoadChannelValues(ch)) return false;
+    if (!record.loaded) return ReadRangeFromFile(ch, first, first + count, out);
     const size_t have = record.values.size();
     for (int k = 0; k < count; ++k) {
         size_t i = size_t(first) + size_t(k);
@@ -150,12 +221,14 @@ bool TOMMEMatrix::GetChannelExtend(int ch, double &min, double &max, int first, 
         max = std::max(a, b);
         return true;
     }
-    if (!record.loaded && !LoadChannelValues(ch)) return true;  // a channel without values
     if (from == 0 && to == lastIndex) {
+        // The whole channel: from the scan, which keeps no values for it.
+        if (!record.scanned && !ScanChannelFile(ch, nullptr)) return true;  // no values
         min = record.minimum;
         max = record.maximum;
         return true;
     }
+    if (!record.loaded && !LoadChannelValues(ch)) return true;
     const size_t end = std::min(size_t(to) + 1, record.values.size());
     for (size_t i = size_t(from); i < end; ++i) {
         double v = record.values[i];
@@ -168,7 +241,7 @@ bool TOMMEMatrix::GetChannelExtend(int ch, double &min, double &max, int first, 
 
 bool TOMMEMatrix::UnloadChannel(int ch) {
     if (!HasRecord(ch)) return false;
-    Release(channels_[size_t(ch)]);
+    ReleaseValues(channels_[size_t(ch)]);
     return true;
 }
 

@@ -493,10 +493,14 @@ TEST(MmeReader, ReloadRebuildsTheListAndReadsValuesAnew) {
     EXPECT_TRUE(reader->UnloadAllChannels());
     EXPECT_EQ(reader->GetValue(0, 0), 7.0);
 
-    // A list that became unreadable fails the reload and leaves no channels.
+    // A reload that fails leaves the channels read before whole.
     dir.WriteLines("r.chn", {Key("Number of channels", "none")});
     EXPECT_FALSE(reader->LoadFile(true));
-    EXPECT_EQ(reader->GetChannelCount(), 0);
+    EXPECT_EQ(reader->GetChannelCount(), 2);
+    EXPECT_EQ(reader->GetValue(0, 0), 7.0);
+    std::filesystem::remove(list);
+    EXPECT_FALSE(reader->LoadFile(true));
+    EXPECT_EQ(reader->GetChannelName(0), "A");
 }
 
 TEST(MmeReader, ChannelFileRemovedAfterTheListWasReadHasNoValues) {
@@ -561,6 +565,87 @@ TEST(MmeExample, DemoSetLoadsWithItsTwoTimings) {
     ASSERT_TRUE(reader->GetChannelExtend(5, min, max, -1, -1));
     EXPECT_DOUBLE_EQ(min, -0.005);
     EXPECT_DOUBLE_EQ(max, -0.005 + 150 * 0.0002);
+}
+
+}  // namespace
+
+namespace {
+
+// A channel longer than a few line-offset strides, with lines that hold no
+// sample (key, empty, indented comment) and lines that are no-values, ending
+// before its claimed count.
+TEST(MmeRangedRead, UnloadedChannelReadsRangesFromTheFileAsLoadedValues) {
+    TempDir dir;
+    std::string list =
+        dir.WriteLines("v.chn", {Key("Number of channels", "1"), Key("Name of channel 001", "A")});
+    const int claimed = 3 * EboFile::kMmeCheckpointStride + 500;
+    std::vector<std::string> lines = {Key("Number of samples", std::to_string(claimed))};
+    int written = 0;
+    for (int i = 0; written < claimed - 300; ++i) {
+        if (i % 997 == 5) lines.push_back(Key("Unit", "passed over"));
+        if (i % 1231 == 7) lines.push_back("");
+        if (i % 1409 == 9) lines.push_back("  comments here");
+        lines.push_back(i % 701 == 3 ? "?" : std::to_string(i % 50 - 25) + ".5");
+        ++written;
+    }
+    dir.WriteLines("v.001", lines);
+    auto reader = Loaded(list);
+    ASSERT_NE(reader, nullptr);
+    auto *mme = dynamic_cast<EboFile::TOMMEMatrix *>(reader.get());
+    ASSERT_EQ(reader->GetValueCount(0), claimed);
+
+    const double *loaded = reader->GetValues(0);
+    ASSERT_NE(loaded, nullptr);
+    std::vector<double> expected(loaded, loaded + claimed);
+    EXPECT_EQ(expected[3], reader->GetChannelNoValue(0));
+    EXPECT_EQ(expected[claimed - 1], reader->GetChannelNoValue(0));
+
+    struct Range {
+        int first, count;
+    } ranges[] = {{0, 10},      {4090, 20},           {4096, 1},        {8191, 4097},
+                  {0, claimed}, {claimed - 400, 400}, {claimed - 1, 1}, {5, 0}};
+    for (const Range &r : ranges) {
+        ASSERT_TRUE(reader->UnloadChannel(0));
+        std::vector<double> got(size_t(r.count) + 1, -1.0);
+        ASSERT_TRUE(mme->ReadValues(0, r.first, r.count, got.data())) << r.first;
+        for (int k = 0; k < r.count; ++k)
+            ASSERT_EQ(got[size_t(k)], expected[size_t(r.first + k)]) << r.first << "+" << k;
+        EXPECT_EQ(got[size_t(r.count)], -1.0);  // nothing written past the range
+    }
+    // A reader that never loaded the channel learns the line offsets as it
+    // goes, whatever order the ranges come in.
+    auto fresh = Loaded(list);
+    ASSERT_NE(fresh, nullptr);
+    auto *freshMme = dynamic_cast<EboFile::TOMMEMatrix *>(fresh.get());
+    for (const Range &r : {ranges[3], ranges[1], ranges[5], ranges[0], ranges[4], ranges[6]}) {
+        std::vector<double> got(size_t(r.count), -1.0);
+        ASSERT_TRUE(freshMme->ReadValues(0, r.first, r.count, got.data())) << r.first;
+        for (int k = 0; k < r.count; ++k)
+            ASSERT_EQ(got[size_t(k)], expected[size_t(r.first + k)]) << r.first << "+" << k;
+    }
+
+    double min = 0, max = 0;
+    ASSERT_TRUE(reader->GetChannelExtend(0, min, max, -1, -1));
+    EXPECT_EQ(min, -25.5);  // "-25" + ".5"
+    EXPECT_EQ(max, 24.5);
+}
+
+TEST(MmeRangedRead, ExtentOfAFreshReaderScansTheFile) {
+    TempDir dir;
+    std::string list =
+        dir.WriteLines("x.chn", {Key("Number of channels", "1"), Key("Name of channel 001", "A")});
+    dir.WriteLines("x.001", {Key("Number of samples", "4"), "3", "?", "-7", "0"});
+    auto reader = Loaded(list);
+    ASSERT_NE(reader, nullptr);
+    double min = 0, max = 0;
+    ASSERT_TRUE(reader->GetChannelExtend(0, min, max, -1, -1));
+    EXPECT_EQ(min, -7.0);
+    EXPECT_EQ(max, 3.0);
+    double range[2] = {};
+    auto *mme = dynamic_cast<EboFile::TOMMEMatrix *>(reader.get());
+    ASSERT_TRUE(mme->ReadValues(0, 1, 2, range));
+    EXPECT_EQ(range[0], reader->GetChannelNoValue(0));
+    EXPECT_EQ(range[1], -7.0);
 }
 
 }  // namespace
