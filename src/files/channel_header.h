@@ -65,6 +65,18 @@ struct ChannelHeader {
     // 255 (number > 0.9): the channel's no-value is compared with the stored
     // value before scaling instead of after it.
     bool noValueIsRaw = false;
+
+    // The extent cache of an explicit channel. extentComputed: minimum and
+    // maximum hold the extent of the values as loading computes it (set by a
+    // load or by one streaming pass over the data file), so later extent
+    // requests read no file. scanMinimum/scanMaximum: the extent of all
+    // values with either no-value marker skipped, the answer for the whole
+    // channel when minimum/maximum are no real interval; valid while
+    // scanExtentKnown.
+    bool extentComputed = false;
+    bool scanExtentKnown = false;
+    double scanMinimum = 0.0;
+    double scanMaximum = 0.0;
 };
 
 }  // namespace EboFile

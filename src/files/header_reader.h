@@ -124,6 +124,10 @@ public:
     int GetFileChnPointer1stValue(int ch) override;
     int GetFileChnOffsetForBlock(int ch) override;
     int GetFileChnLocalAsciiPointer(int ch) override;
+    // Reads only the range from the data file (or copies it from a loaded
+    // array); a missing block offset is computed and kept as loading keeps
+    // it. False for an implicit channel, which has no value array.
+    bool ReadValues(int ch, int first, int count, double *out) override;
 
     // Reads, decodes and caches the values of channel ch (channel_data.cpp).
     bool LoadChannelValues(int ch);
@@ -134,8 +138,19 @@ public:
     const HeaderState &Header() const { return header_; }
 
 private:
+    struct ChannelData;
+
     // The record of channel ch, or null when ch is not a channel index.
     ChannelHeader *Channel(int ch);
+    // Opens the data file of explicit channel ch and works out where its
+    // values lie (channel_data.cpp).
+    bool OpenChannelData(int ch, ChannelData &data);
+    // One streaming pass over channel ch's data file that fills the extent
+    // cache of its record without keeping the values.
+    bool ComputeExtent(int ch);
+    // The extent of values from ... to of an explicit channel without a
+    // loaded array, either marker skipped, in one streaming pass.
+    bool ScanExtent(int ch, int64_t from, int64_t to, double &min, double &max);
     // Releases every loaded value array.
     void ReleaseValueArrays();
 

@@ -69,6 +69,13 @@ public:
     virtual int GetFileChnPointer1stValue(int ch) = 0;
     virtual int GetFileChnOffsetForBlock(int ch) = 0;
     virtual int GetFileChnLocalAsciiPointer(int ch) = 0;
+
+    // After the fixed slots: values first ... first + count - 1 of channel ch
+    // into out, as the loaded value array holds them, reading only what the
+    // range needs, so that a host reading a channel in portions reads its
+    // data file about once. False (out untouched) when ch is not a channel,
+    // the range leaves 0 ... GetValueCount - 1, or the values cannot be had.
+    virtual bool ReadValues(int ch, int first, int count, double *out) = 0;
 };
 
 // Creates the reader for path by its extension ("dat" or "chn", any letter

@@ -132,7 +132,7 @@ public:
     // give kMmeNoValue; a time channel computes its times. False when ch has
     // no record, the range leaves 0 … GetValueCount − 1, or the channel file
     // cannot be read.
-    bool ReadValues(int ch, int first, int count, double *out);
+    bool ReadValues(int ch, int first, int count, double *out) override;
 
 private:
     bool HasRecord(int ch) const;
