@@ -29,10 +29,21 @@ namespace {
 // values as no-values.
 constexpr int64_t kMinArrayLimit = 65536;
 
-// Values per piece when the extent is streamed: at least one buffer of
-// stored bytes, at most a few MiB of doubles.
-int64_t ExtentPieceValues(int32_t width) {
-    return std::max<int64_t>(kReadBufferBytes / std::max(width, 1), 128 * 1024);
+// Adds values first ... first + count - 1 to extent, read in pieces of at
+// least one buffer of stored bytes and at most a few MiB of doubles. Values
+// without bytes in the file are no-values, which no extent takes, so the
+// pass ends where the file's values end.
+bool StreamExtent(ChannelValueReader &reader, int64_t first, int64_t count, int32_t width,
+                  ExtentAccumulator &extent) {
+    const int64_t end = std::min(first + count, reader.PresentCount());
+    if (end <= first) return true;
+    const int64_t piece =
+        std::min(end - first, std::max<int64_t>(kReadBufferBytes / std::max(width, 1), 128 * 1024));
+    std::unique_ptr<double[]> buffer(new (std::nothrow) double[static_cast<size_t>(piece)]);
+    if (!buffer) return false;
+    for (int64_t k = first; k < end; k += piece)
+        if (!reader.Read(k, std::min(piece, end - k), buffer.get(), &extent)) return false;
+    return true;
 }
 
 // The smallest and largest of start + i * increment over i = from ... to
@@ -188,11 +199,7 @@ bool TOEBOMatrix::ComputeExtent(int ch) {
     const int64_t count = data.valueCount;
     if (count > 0) {
         ChannelValueReader reader(data.file, data.fileSize, data.layout, data.conversion);
-        const int64_t piece = std::min(count, ExtentPieceValues(data.layout.width));
-        std::unique_ptr<double[]> buffer(new (std::nothrow) double[static_cast<size_t>(piece)]);
-        if (!buffer) return false;
-        for (int64_t k = 0; k < count; k += piece)
-            if (!reader.Read(k, std::min(piece, count - k), buffer.get(), &extent)) return false;
+        if (!StreamExtent(reader, 0, count, data.layout.width, extent)) return false;
     }
     ChannelHeader &channel = *Channel(ch);
     channel.blockOffset = data.blockOffset;
@@ -212,12 +219,7 @@ bool TOEBOMatrix::ScanExtent(int ch, int64_t from, int64_t to, double &min, doub
     const int64_t count = std::min<int64_t>(to, data.valueCount - 1) - from + 1;
     if (count > 0) {
         ChannelValueReader reader(data.file, data.fileSize, data.layout, data.conversion);
-        const int64_t piece = std::min(count, ExtentPieceValues(data.layout.width));
-        std::unique_ptr<double[]> buffer(new (std::nothrow) double[static_cast<size_t>(piece)]);
-        if (!buffer) return false;
-        for (int64_t k = 0; k < count; k += piece)
-            if (!reader.Read(from + k, std::min(piece, count - k), buffer.get(), &extent))
-                return false;
+        if (!StreamExtent(reader, from, count, data.layout.width, extent)) return false;
     }
     Channel(ch)->blockOffset = data.blockOffset;
     min = extent.Scan().minimum;
