@@ -57,6 +57,10 @@ struct MmeSet {
         c.close();
         channelBytes = static_cast<int64_t>(std::filesystem::file_size(channel));
     }
+    ~MmeSet() {
+        std::error_code ignored;
+        std::filesystem::remove_all(dir, ignored);
+    }
 };
 
 const MmeSet &Set() {
