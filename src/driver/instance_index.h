@@ -2,6 +2,7 @@
 // (entity name, index) and the table of data-set comments of the open file.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -16,5 +17,14 @@ using KeyToIndex = std::map<uint32_t, int32_t>;
 using EntityKeys = std::map<std::string, std::unique_ptr<std::map<int32_t, uint32_t>>>;
 // comment position -> (comment name, comment text)
 using CommentTable = std::map<int32_t, std::pair<std::string, std::string>>;
+
+// NextInstanceKey: the one source of instance keys for the whole process,
+// shared by every driver object, so that keys stay unique across driver
+// objects (also when a host drives several of them from several threads).
+// Starts at 1; 0 means "no key" and is never handed out.
+extern std::atomic<uint32_t> NextInstanceKey;
+
+// Takes the next key from NextInstanceKey.
+uint32_t DrawInstanceKey();
 
 }  // namespace driver

@@ -62,6 +62,41 @@ private:
     int32_t FilePathGet(std::string &text);
     int32_t NiceDescriptionGet(std::string &text);
 
+    // Instance index (instance_index.cpp). Ids are made only through
+    // MakeInstanceId and turned back into indexes only through IndexOfId.
+    ToInstExIdDa *MakeInstanceId(const std::string &name, int32_t index, const std::string &entity,
+                                 DriverStatus *status);
+    int32_t IndexOfKey(uint32_t key) const;
+    int32_t IndexOfId(const ToInstExIdDa *id) const;
+    uint32_t KeyOf(int32_t index, const std::string &entity) const;
+
+    // The answers for the six application entities, reached when the
+    // name-mapping environment declines a request.
+    void ApplicationInstancesCount(const std::string &entity, int32_t *count,
+                                   DriverStatus *status);  // instance_retrieval.cpp
+    void ApplicationInstancesGet(const std::string &entity, int32_t skip, int32_t max,
+                                 int32_t *skipped, uintptr_t *ids, int32_t *n,
+                                 DriverStatus *status);  // instance_retrieval.cpp
+    void ApplicationValuesGet(ToInstExIdDa *id, ToValueDa *value,
+                              DriverStatus *status);  // value_dispatch.cpp
+    void ApplicationValuesCount(ToInstExIdDa *id, const std::string &attribute, int32_t *count,
+                                DriverStatus *status);  // value_counting.cpp
+
+    // Attribute values per entity; p is the channel or comment position.
+    void MeasurementValuesGet(ToValueDa *value, DriverStatus *status);  // measurement_values.cpp
+    void ChannelValuesGet(int32_t p, ToValueDa *value, DriverStatus *status);  // channel_values.cpp
+    void SubmatrixValuesGet(int32_t p, ToValueDa *value,
+                            DriverStatus *status);  // sequence_values.cpp
+    void LocalColumnValuesGet(int32_t p, ToValueDa *value,
+                              DriverStatus *status);  // sequence_values.cpp
+    void DoubleSequenceValuesGet(int32_t p, ToValueDa *value,
+                                 DriverStatus *status);  // sequence_values.cpp
+    void CommentValuesGet(int32_t p, ToValueDa *value, DriverStatus *status);  // comment_values.cpp
+
+    // Measurement relation lists (measurement_values.cpp).
+    void ChannelReferencesGet(const char *entity, ToValueDa *value, DriverStatus *status);
+    void CommentReferencesGet(ToValueDa *value, DriverStatus *status);
+
     std::unique_ptr<EboFile::TOMeasMatrix> reader_;
     std::string filePath_;
     std::string fileTitle_;
