@@ -26,7 +26,9 @@ void ToMeasFileDriver::ApplicationInstancesCount(const std::string &entity, int3
                                                  DriverStatus *status) {
     plugin::SetCode(status, EBODRIV_OK);
     if (count == nullptr) return;
-    const int32_t held = *count;
+    // A negative number to leave out leaves nothing out; it must not make
+    // more instances than there are.
+    const int32_t held = *count > 0 ? *count : 0;
     const ApplicationEntity kind = ApplicationEntityOf(entity);
     if (!reader_ || kind == ApplicationEntity::None) {
         *count = 0;

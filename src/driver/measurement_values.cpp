@@ -113,11 +113,16 @@ void ToMeasFileDriver::ChannelReferencesGet(const char *entity, ToValueDa *value
     handles.reserve(static_cast<size_t>(count));
     for (int64_t i = 0; i < count; ++i) {
         const int32_t p = static_cast<int32_t>(start - 1 + i);
-        handles.push_back(MakeInstanceId(reader_->GetChannelName(p), p, entityName, status));
-        if (plugin::GetCode(status) != EBODRIV_OK) {
-            // All or nothing: the ids made for this list go back to the host,
-            // newest first, and the failing code stays.
+        ToInstExIdDa *handle = MakeInstanceId(reader_->GetChannelName(p), p, entityName, status);
+        handles.push_back(handle);
+        // All or nothing: when an id fails, the ids made for this list go back
+        // to the host, newest first, and nothing is filled. A host that gives
+        // no id without saying why must not see the list reported as
+        // delivered, so that case is reported as lack of memory.
+        const bool failed = plugin::GetCode(status) != EBODRIV_OK;
+        if (failed || handle == nullptr) {
             for (auto it = handles.rbegin(); it != handles.rend(); ++it) plugin::HostDeleteId(*it);
+            if (!failed) plugin::SetCode(status, EBODRIV_NO_MEMORY);
             return;
         }
     }
