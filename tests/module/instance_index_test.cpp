@@ -1,12 +1,12 @@
 // Instance keys, counting and listing of the application entities through
 // IndCountInstances, IndGetInstance, IndRefresh and IndIsInstanceIdValid.
+#include "boundary.h"
+#include "scratch_header.h"
+
 #include <algorithm>
 #include <map>
 #include <ostream>
 #include <set>
-
-#include "boundary.h"
-#include "scratch_header.h"
 
 namespace ebotest {
 namespace {
