@@ -34,6 +34,14 @@ DateValue DateOfGlobalText(EboFile::TOMeasMatrix &reader, int number) {
     return plugin::ToDateValue(f.year, f.month, f.day, f.hour, f.minute, f.second);
 }
 
+// Fills the record with the references. When the record cannot take them
+// (it is locked, or the host has no block for them) the ids go back to the
+// host, so that none is left that the host does not know it holds.
+void DeliverReferences(ToValueDa *value, const std::vector<ToInstExIdDa *> &handles) {
+    if (plugin::FillValue(value, handles.data(), static_cast<int32_t>(handles.size()))) return;
+    for (auto it = handles.rbegin(); it != handles.rend(); ++it) plugin::HostDeleteId(*it);
+}
+
 }  // namespace
 
 void ToMeasFileDriver::MeasurementValuesGet(ToValueDa *value, DriverStatus *status) {
@@ -126,7 +134,7 @@ void ToMeasFileDriver::ChannelReferencesGet(const char *entity, ToValueDa *value
             return;
         }
     }
-    plugin::FillValue(value, handles.data(), static_cast<int32_t>(handles.size()));
+    DeliverReferences(value, handles);
 }
 
 void ToMeasFileDriver::CommentReferencesGet(ToValueDa *value, DriverStatus *status) {
@@ -147,7 +155,7 @@ void ToMeasFileDriver::CommentReferencesGet(ToValueDa *value, DriverStatus *stat
         // A failing id is delivered as the empty handle; its code stays.
         handles.push_back(MakeInstanceId(instanceName, position, kCommentEntity, status));
     }
-    plugin::FillValue(value, handles.data(), static_cast<int32_t>(handles.size()));
+    DeliverReferences(value, handles);
 }
 
 }  // namespace driver

@@ -243,6 +243,24 @@ TEST_F(MeasurementValuesTest, AChannelListIsAllOrNothingWhenAnIdFails) {
     EXPECT_EQ(Keys(again), ChannelKeys("EBOChannel"));
 }
 
+TEST_F(MeasurementValuesTest, ReferencesARecordCannotTakeGoBackToTheHost) {
+    // No block for the list, or a locked record: the ids made for it are
+    // released (the fixture checks that none is left alive).
+    for (const char *attribute : {"measurement_quantities", "submatrices", "dataset_comments"}) {
+        Host().EboHostFailDaNewAt(1);
+        ValueRecord noBlock(attribute, 1, 6);
+        EXPECT_EQ(Get(noBlock), EBODRIV_OK) << attribute;
+        EXPECT_EQ(noBlock.type(), EBODRIV_DT_UNKNOWN);
+        EXPECT_EQ(noBlock.count(), 0);
+
+        ValueRecord locked(attribute, 1, 6);
+        locked.ptr()->flags = EBODRIV_FLAG_LOCKED;
+        EXPECT_EQ(Get(locked), EBODRIV_OK) << attribute;
+        EXPECT_EQ(locked.type(), kUntouchedType);
+        locked.ptr()->type = EBODRIV_DT_UNKNOWN;
+    }
+}
+
 // The fixture's comments: 0 named "Surface" with text, 1 text only, 2 neither
 // (left out of the list), 3 text only.
 TEST_F(MeasurementValuesTest, CommentListNamesEachEntry) {
