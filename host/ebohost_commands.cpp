@@ -17,6 +17,8 @@ bool ParseInt(const std::string &text, int32_t &value) {
     return ec == std::errc() && ptr == end;
 }
 
+}  // namespace
+
 int32_t CountOf(CommandContext &ctx, EboDriver d, const std::string &entity,
                 StatusRecord &st) {
     HostString e(ctx.host(), entity), second(ctx.host(), "");
@@ -26,8 +28,6 @@ int32_t CountOf(CommandContext &ctx, EboDriver d, const std::string &entity,
     return count;
 }
 
-// The ids of instances skip .. skip + max - 1 of entity (max > 0); the
-// caller releases them with ReleaseIds.
 std::vector<uintptr_t> GetIds(CommandContext &ctx, EboDriver d, const std::string &entity,
                               int32_t skip, int32_t max, StatusRecord &st) {
     HostString e(ctx.host(), entity), second(ctx.host(), "");
@@ -45,6 +45,8 @@ void ReleaseIds(CommandContext &ctx, const std::vector<uintptr_t> &ids) {
         if (id != 0 && ctx.host().DeleteToInstExIdDa != nullptr)
             ctx.host().DeleteToInstExIdDa(reinterpret_cast<ToInstExIdDa *>(id));
 }
+
+namespace {
 
 int RunInfo(CommandContext &ctx, const std::vector<std::string> &args) {
     std::printf("module:     %s\n", ctx.session.driver_module().Path().c_str());
@@ -153,6 +155,12 @@ int RunParam(CommandContext &ctx, const std::vector<std::string> &args) {
 
 const Command kCommands[] = {
     {"info", "FILE", "open FILE and report what the driver answers", 1, 1, RunInfo},
+    {"browse", "FILE",
+     "the measurement with every attribute, its channels and its comments with their keys", 1,
+     1, RunBrowse},
+    {"show", "FILE ENTITY INDEX [ATTRIBUTE...]",
+     "every attribute (or the ones named) of instance INDEX (from 0) of ENTITY, typed", 3, 64,
+     RunShow},
     {"count", "FILE ENTITY", "number of instances of ENTITY", 2, 2, RunCount},
     {"list", "FILE ENTITY", "index, key and name of every instance of ENTITY", 2, 2, RunList},
     {"get", "FILE ENTITY INDEX ATTRIBUTE [START [COUNT]]",

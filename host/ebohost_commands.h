@@ -72,6 +72,18 @@ private:
     std::string modelFile_;
 };
 
+// IndCountInstances for entity, nothing left out; the code goes to st.
+int32_t CountOf(CommandContext &ctx, EboDriver d, const std::string &entity, StatusRecord &st);
+// The ids of instances skip .. skip + max - 1 of entity (max > 0); the
+// caller releases them with ReleaseIds.
+std::vector<uintptr_t> GetIds(CommandContext &ctx, EboDriver d, const std::string &entity,
+                              int32_t skip, int32_t max, StatusRecord &st);
+void ReleaseIds(CommandContext &ctx, const std::vector<uintptr_t> &ids);
+
+// Commands of their own files.
+int RunBrowse(CommandContext &ctx, const std::vector<std::string> &args);  // ebohost_browse.cpp
+int RunShow(CommandContext &ctx, const std::vector<std::string> &args);    // ebohost_browse.cpp
+
 // "code (meaning)" for reports.
 std::string DescribeCode(int32_t code);
 
