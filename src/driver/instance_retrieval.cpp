@@ -94,7 +94,8 @@ void ToMeasFileDriver::ApplicationInstancesGet(const std::string &entity, int32_
         bool excluded = false;
         for (int32_t k = 0; k < held; ++k) {
             const uintptr_t entry = ids[k];
-            const int32_t index = entry > UINT32_MAX ? 0 : IndexOfKey(static_cast<uint32_t>(entry));
+            const uint64_t wide = entry;  // entries are pointer-sized, keys 32-bit
+            const int32_t index = wide > UINT32_MAX ? 0 : IndexOfKey(static_cast<uint32_t>(wide));
             if (index == i) {
                 ids[k] = ids[held - 1];
                 ids[held - 1] = entry;
