@@ -157,6 +157,16 @@ TEST_F(MeasurementValuesTest, IdsWithoutAnEntityAreNoInstance) {
     EXPECT_EQ(Get(record, &nameless), EBODRIV_OK);
     EXPECT_EQ(record.type(), kUntouchedType);
 
+    // Nor do they count any value.
+    for (ToInstExIdDa *id : {static_cast<ToInstExIdDa *>(nullptr), &nameless}) {
+        HostString name("name");
+        int32_t count = 5;
+        st.set_code(7);
+        Api().IndCountValues(d_, id, name.ptr(), &count, st.ptr());
+        EXPECT_EQ(count, 0);
+        EXPECT_EQ(st.code(), EBODRIV_OK);
+    }
+
     // And a missing record is not written.
     st.set_code(7);
     Api().IndGetValues(d_, measurement_.get(), nullptr, st.ptr());
