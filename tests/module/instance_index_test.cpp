@@ -264,6 +264,20 @@ TEST_F(InstanceIndexTest, AFailingIdLeavesAnEmptyHandleInItsPlace) {
     EXPECT_EQ(code, EBODRIV_OK);
 }
 
+TEST_F(InstanceIndexTest, ApplicationEntitiesAreStillAnsweredOnceTheModelIsLoaded) {
+    HostString model("");
+    char **modelOut = model.ptr();
+    Status st;
+    Api().IndLoadModel(d_, &modelOut, 1, st.ptr());
+    ASSERT_EQ(st.code(), EBODRIV_OK);
+    EXPECT_EQ(CountInstances(d_, "EBOChannel", st.ptr()), kChannels);
+    const std::vector<OwnedId> measurement = List(d_, "EBOMatrix", 0, 0);
+    ASSERT_EQ(measurement.size(), 1u);
+    ValueRecord channels("measurement_quantities", 1, 10);
+    Api().IndGetValues(d_, measurement[0].get(), channels.ptr(), st.ptr());
+    EXPECT_EQ(channels.count(), kChannels);
+}
+
 TEST_F(InstanceIndexTest, UnknownEntitiesHaveNoInstances) {
     int32_t skipped = -1, code = -1;
     EXPECT_TRUE(List(d_, "Channels", 0, 0, {}, &skipped, &code).empty());
