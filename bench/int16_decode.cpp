@@ -91,7 +91,8 @@ public:
     std::map<std::string, double> times;
     void ReportRuns(const std::vector<Run> &runs) override {
         for (const Run &run : runs)
-            if (run.run_type == Run::RT_Iteration) times[run.benchmark_name()] = run.GetAdjustedRealTime();
+            if (run.run_type == Run::RT_Iteration)
+                times[run.benchmark_name()] = run.GetAdjustedRealTime();
         ConsoleReporter::ReportRuns(runs);
     }
 };
@@ -106,7 +107,8 @@ int main(int argc, char **argv) {
     benchmark::Shutdown();
     auto copy = reporter.times.find("BM_MemcpyDoubles");
     if (copy == reporter.times.end()) return 0;
-    for (const char *name : {"BM_DecodeInt16/mode:0", "BM_DecodeInt16/mode:1", "BM_DecodeInt16/mode:2"}) {
+    for (const char *name :
+         {"BM_DecodeInt16/mode:0", "BM_DecodeInt16/mode:1", "BM_DecodeInt16/mode:2"}) {
         auto decode = reporter.times.find(name);
         if (decode == reporter.times.end()) continue;
         double ratio = decode->second / copy->second;

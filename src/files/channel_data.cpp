@@ -53,8 +53,8 @@ bool StreamExtent(ChannelValueReader &reader, int64_t first, int64_t count, int3
 // extremes lie at the ends once the marker runs there are cut off. NaN can
 // only stand at i = 0 (0 times an infinite increment) and in a tail where
 // i * increment overflowed into an infinity of the other sign than start.
-ValueExtent ImplicitExtent(double start, double increment, int64_t from, int64_t to,
-                           double marker1, double marker2) {
+ValueExtent ImplicitExtent(double start, double increment, int64_t from, int64_t to, double marker1,
+                           double marker2) {
     auto at = [&](int64_t i) { return start + static_cast<double>(i) * increment; };
     auto isMarker = [&](double v) { return v == marker1 || v == marker2; };
     ValueExtent extent;
@@ -183,7 +183,8 @@ bool TOEBOMatrix::LoadChannelValues(int ch) {
     channel.scanMinimum = extent.Scan().minimum;
     channel.scanMaximum = extent.Scan().maximum;
     channel.scanExtentKnown = true;
-    if (valueArrays_.size() <= static_cast<size_t>(ch)) valueArrays_.resize(static_cast<size_t>(ch) + 1);
+    if (valueArrays_.size() <= static_cast<size_t>(ch))
+        valueArrays_.resize(static_cast<size_t>(ch) + 1);
     valueArrays_[static_cast<size_t>(ch)] = std::move(values);
     return true;
 }

@@ -24,21 +24,22 @@ constexpr int64_t kTileValues = 2048;
 void DecodeChannelValues(const unsigned char *src, int64_t stride, int64_t n,
                          const ChannelLayout &layout, const ValueConversion &conversion,
                          double *out, ExtentAccumulator *extent) {
-    ValueConversion narrowed = conversion;
+    // Integer formats: decode and convert in one loop where the marking can
+    // be had as an interval of stored integers.
+    DecodeSteps steps;
     double lo, hi;
-    if (narrowed.markerCanMatch && DecodedRange(layout.code, lo, hi))
-        RestrictToDecodedRange(narrowed, lo, hi);
+    const bool fused =
+        DecodedRange(layout.code, lo, hi) && PlanIntegerConversion(conversion, lo, hi, steps);
     for (int64_t t = 0; t < n; t += kTileValues) {
         size_t len = static_cast<size_t>(std::min(kTileValues, n - t));
-        if (!narrowed.markerCanMatch && narrowed.scale) {
-            // The common integer channel: scaling alone, in the decode loop.
-            DecodeScaledValues(src + t * stride, static_cast<ptrdiff_t>(stride), len,
-                               layout.code, layout.mask, layout.swapBytes, narrowed.factor,
-                               narrowed.offset, out + t);
+        const unsigned char *tile = src + t * stride;
+        if (fused) {
+            DecodeValues(tile, static_cast<ptrdiff_t>(stride), len, layout.code, layout.mask,
+                         layout.swapBytes, steps, out + t);
         } else {
-            DecodeValues(src + t * stride, static_cast<ptrdiff_t>(stride), len, layout.code,
-                         layout.mask, layout.swapBytes, out + t);
-            ConvertValues(out + t, len, narrowed);
+            DecodeValues(tile, static_cast<ptrdiff_t>(stride), len, layout.code, layout.mask,
+                         layout.swapBytes, out + t);
+            ConvertValues(out + t, len, conversion);
         }
         if (extent != nullptr) extent->Add(out + t, len);
     }
@@ -73,8 +74,8 @@ void ChannelValueReader::FillNoValues(double *out, int64_t n) const {
     std::fill(out, out + n, conversion_.fileNoValue);
 }
 
-bool ChannelValueReader::ReadSpans(int64_t first, int64_t n, double *out,
-                                   ExtentAccumulator *extent, int64_t &done) {
+bool ChannelValueReader::ReadSpans(int64_t first, int64_t n, double *out, ExtentAccumulator *extent,
+                                   int64_t &done) {
     const int64_t stride = layout_.stride, width = layout_.width;
     const int64_t wholeSpan = (n - 1) * stride + width;
     const int64_t capacity = std::min(wholeSpan, std::max(kReadBufferBytes, stride + width));

@@ -58,8 +58,7 @@ public:
     bool Read(int64_t first, int64_t n, double *out, ExtentAccumulator *extent = nullptr);
 
 private:
-    bool ReadSpans(int64_t first, int64_t n, double *out, ExtentAccumulator *extent,
-                   int64_t &done);
+    bool ReadSpans(int64_t first, int64_t n, double *out, ExtentAccumulator *extent, int64_t &done);
     bool ReadEachValue(int64_t first, int64_t n, double *out, ExtentAccumulator *extent,
                        int64_t &done);
     bool EnsureBuffer(int64_t bytes);

@@ -1,6 +1,7 @@
 #include "files/number_decoding.h"
 
 #include <bit>
+#include <cmath>
 #include <cstring>
 
 namespace EboFile {
@@ -17,7 +18,9 @@ inline U Load(const unsigned char *p) {
     return u;
 }
 
-inline uint16_t Reverse(uint16_t u) { return static_cast<uint16_t>((u >> 8) | (u << 8)); }
+inline uint16_t Reverse(uint16_t u) {
+    return static_cast<uint16_t>((u >> 8) | (u << 8));
+}
 
 inline uint32_t Reverse(uint32_t u) {
     return (u >> 24) | ((u >> 8) & 0xFF00u) | ((u << 8) & 0xFF0000u) | (u << 24);
@@ -93,61 +96,95 @@ inline double DecodeOne(const unsigned char *p, uint32_t mask) {
 }
 
 template <NumberFormat F>
-constexpr ptrdiff_t kWidth = F == NumberFormat::Word8                                ? 1
-                             : F == NumberFormat::Int32 || F == NumberFormat::Word32 ||
-                                       F == NumberFormat::Real32                     ? 4
-                             : F == NumberFormat::Real48                             ? 6
-                             : F == NumberFormat::Real64                             ? 8
-                                                                                     : 2;
+constexpr ptrdiff_t kWidth =
+    F == NumberFormat::Word8                                                             ? 1
+    : F == NumberFormat::Int32 || F == NumberFormat::Word32 || F == NumberFormat::Real32 ? 4
+    : F == NumberFormat::Real48                                                          ? 6
+    : F == NumberFormat::Real64                                                          ? 8
+                                                                                         : 2;
 
-// The tight loop of one format, with the linear scaling folded in when
-// Scale. The contiguous case is a separate loop with a constant stride so
-// that the compiler can vectorise it.
-template <NumberFormat F, bool Swap, bool Scale>
+// The steps in the form the loops use: the marked interval as its middle
+// and half width, so that marking is one comparison, exact for decoded
+// integers and a form the compiler vectorises.
+struct LoopSteps {
+    double factor, offset, center, halfWidth, replacement;
+    explicit LoopSteps(const DecodeSteps &s)
+        : factor(s.factor),
+          offset(s.offset),
+          center((s.markLow + s.markHigh) * 0.5),
+          halfWidth((s.markHigh - s.markLow) * 0.5),
+          replacement(s.markReplacement) {}
+};
+
+// One decoded number through the steps: marked when it lies in the marked
+// interval (tested before scaling), scaled, and replaced when marked.
+template <bool Scale, bool Mark>
+inline double Apply(double d, const LoopSteps &s) {
+    double v = d;
+    if constexpr (Scale) v = v * s.factor + s.offset;
+    if constexpr (Mark) v = std::fabs(d - s.center) <= s.halfWidth ? s.replacement : v;
+    return v;
+}
+
+// The tight loop of one format, with the steps folded in. The contiguous
+// case is a separate loop with a constant stride so that the compiler can
+// vectorise it.
+template <NumberFormat F, bool Swap, bool Scale, bool Mark>
 void DecodeLoop(const unsigned char *__restrict src, ptrdiff_t stride, size_t n, uint32_t mask,
-                double factor, double offset, double *__restrict out) {
-    auto decode = [=](const unsigned char *p) {
-        double v = DecodeOne<F, Swap>(p, mask);
-        if constexpr (Scale) v = v * factor + offset;
-        return v;
-    };
+                const DecodeSteps &steps, double *__restrict out) {
+    const LoopSteps s(steps);
     if (stride == kWidth<F>) {
         // Groups of a fixed size, so that the compiler turns each group into
         // vector code at the default optimisation level too.
         constexpr size_t kGroup = 8;
         size_t k = 0;
         for (; k + kGroup <= n; k += kGroup)
-            for (size_t j = 0; j < kGroup; ++j) out[k + j] = decode(src + (k + j) * kWidth<F>);
-        for (; k < n; ++k) out[k] = decode(src + k * kWidth<F>);
+            for (size_t j = 0; j < kGroup; ++j)
+                out[k + j] =
+                    Apply<Scale, Mark>(DecodeOne<F, Swap>(src + (k + j) * kWidth<F>, mask), s);
+        for (; k < n; ++k)
+            out[k] = Apply<Scale, Mark>(DecodeOne<F, Swap>(src + k * kWidth<F>, mask), s);
     } else {
-        for (size_t k = 0; k < n; ++k) out[k] = decode(src + static_cast<ptrdiff_t>(k) * stride);
+        for (size_t k = 0; k < n; ++k)
+            out[k] = Apply<Scale, Mark>(
+                DecodeOne<F, Swap>(src + static_cast<ptrdiff_t>(k) * stride, mask), s);
+    }
+}
+
+template <NumberFormat F, bool Swap>
+void DecodeWithSteps(const unsigned char *src, ptrdiff_t stride, size_t n, uint32_t mask,
+                     const DecodeSteps &steps, double *out) {
+    if (steps.scale) {
+        if (steps.mark)
+            DecodeLoop<F, Swap, true, true>(src, stride, n, mask, steps, out);
+        else
+            DecodeLoop<F, Swap, true, false>(src, stride, n, mask, steps, out);
+    } else {
+        if (steps.mark)
+            DecodeLoop<F, Swap, false, true>(src, stride, n, mask, steps, out);
+        else
+            DecodeLoop<F, Swap, false, false>(src, stride, n, mask, steps, out);
     }
 }
 
 template <NumberFormat F>
 void DecodeFormat(const unsigned char *src, ptrdiff_t stride, size_t n, uint32_t mask, bool swap,
-                  const double *scaling, double *out) {
-    if (scaling != nullptr) {
-        if (swap)
-            DecodeLoop<F, true, true>(src, stride, n, mask, scaling[0], scaling[1], out);
-        else
-            DecodeLoop<F, false, true>(src, stride, n, mask, scaling[0], scaling[1], out);
-    } else {
-        if (swap)
-            DecodeLoop<F, true, false>(src, stride, n, mask, 1.0, 0.0, out);
-        else
-            DecodeLoop<F, false, false>(src, stride, n, mask, 1.0, 0.0, out);
-    }
+                  const DecodeSteps &steps, double *out) {
+    if (swap)
+        DecodeWithSteps<F, true>(src, stride, n, mask, steps, out);
+    else
+        DecodeWithSteps<F, false>(src, stride, n, mask, steps, out);
 }
 
-// Decodes by format code; scaling is null or {factor, offset}.
-void DecodeByCode(const unsigned char *src, ptrdiff_t stride, size_t n, int32_t code,
-                  int32_t mask, bool swap, const double *scaling, double *out) {
+}  // namespace
+
+void DecodeValues(const unsigned char *src, ptrdiff_t stride, size_t n, int32_t code, int32_t mask,
+                  bool swap, const DecodeSteps &steps, double *out) {
     uint32_t m = static_cast<uint32_t>(mask);
     switch (static_cast<NumberFormat>(code)) {
-#define EBO_DECODE_CASE(F)                                               \
-    case NumberFormat::F:                                                \
-        DecodeFormat<NumberFormat::F>(src, stride, n, m, swap, scaling, out); \
+#define EBO_DECODE_CASE(F)                                                  \
+    case NumberFormat::F:                                                   \
+        DecodeFormat<NumberFormat::F>(src, stride, n, m, swap, steps, out); \
         break;
         EBO_DECODE_CASE(Int16)
         EBO_DECODE_CASE(Int32)
@@ -162,28 +199,35 @@ void DecodeByCode(const unsigned char *src, ptrdiff_t stride, size_t n, int32_t 
 #undef EBO_DECODE_CASE
         default: {
             // ASCII and codes outside the table carry no binary value.
-            double v = scaling != nullptr ? 0.0 * scaling[0] + scaling[1] : 0.0;
+            const LoopSteps s(steps);
+            double v = steps.scale
+                           ? (steps.mark ? Apply<true, true>(0.0, s) : Apply<true, false>(0.0, s))
+                           : (steps.mark ? Apply<false, true>(0.0, s) : 0.0);
             for (size_t k = 0; k < n; ++k) out[k] = v;
             break;
         }
     }
 }
 
-}  // namespace
-
 int32_t StoredWidth(int32_t code) {
     switch (static_cast<NumberFormat>(code)) {
-        case NumberFormat::Word8: return 1;
+        case NumberFormat::Word8:
+            return 1;
         case NumberFormat::Int16:
         case NumberFormat::Word16:
         case NumberFormat::TwoC12:
-        case NumberFormat::TwoC16: return 2;
+        case NumberFormat::TwoC16:
+            return 2;
         case NumberFormat::Int32:
         case NumberFormat::Word32:
-        case NumberFormat::Real32: return 4;
-        case NumberFormat::Real48: return 6;
-        case NumberFormat::Real64: return 8;
-        default: return 0;
+        case NumberFormat::Real32:
+            return 4;
+        case NumberFormat::Real48:
+            return 6;
+        case NumberFormat::Real64:
+            return 8;
+        default:
+            return 0;
     }
 }
 
@@ -191,15 +235,28 @@ bool DecodedRange(int32_t code, double &lo, double &hi) {
     switch (static_cast<NumberFormat>(code)) {
         case NumberFormat::Int16:
         case NumberFormat::TwoC12:
-        case NumberFormat::TwoC16: lo = -32768.0, hi = 32767.0; return true;
-        case NumberFormat::Int32: lo = -2147483648.0, hi = 2147483647.0; return true;
-        case NumberFormat::Word8: lo = 0.0, hi = 255.0; return true;
-        case NumberFormat::Word16: lo = 0.0, hi = 65535.0; return true;
-        case NumberFormat::Word32: lo = 0.0, hi = 4294967295.0; return true;
+        case NumberFormat::TwoC16:
+            lo = -32768.0, hi = 32767.0;
+            return true;
+        case NumberFormat::Int32:
+            lo = -2147483648.0, hi = 2147483647.0;
+            return true;
+        case NumberFormat::Word8:
+            lo = 0.0, hi = 255.0;
+            return true;
+        case NumberFormat::Word16:
+            lo = 0.0, hi = 65535.0;
+            return true;
+        case NumberFormat::Word32:
+            lo = 0.0, hi = 4294967295.0;
+            return true;
         case NumberFormat::Real48:
         case NumberFormat::Real32:
-        case NumberFormat::Real64: return false;
-        default: lo = hi = 0.0; return true;
+        case NumberFormat::Real64:
+            return false;
+        default:
+            lo = hi = 0.0;
+            return true;
     }
 }
 
@@ -211,7 +268,9 @@ void SwapBytes(unsigned char *bytes, int n) {
     }
 }
 
-double DecodeReal48(const unsigned char *bytes) { return LoadReal48<false>(bytes); }
+double DecodeReal48(const unsigned char *bytes) {
+    return LoadReal48<false>(bytes);
+}
 
 double DecodeValue(const unsigned char *bytes, int32_t code, int32_t mask) {
     double v = 0.0;
@@ -219,15 +278,9 @@ double DecodeValue(const unsigned char *bytes, int32_t code, int32_t mask) {
     return v;
 }
 
-void DecodeValues(const unsigned char *src, ptrdiff_t stride, size_t n, int32_t code,
-                  int32_t mask, bool swap, double *out) {
-    DecodeByCode(src, stride, n, code, mask, swap, nullptr, out);
-}
-
-void DecodeScaledValues(const unsigned char *src, ptrdiff_t stride, size_t n, int32_t code,
-                        int32_t mask, bool swap, double factor, double offset, double *out) {
-    const double scaling[2] = {factor, offset};
-    DecodeByCode(src, stride, n, code, mask, swap, scaling, out);
+void DecodeValues(const unsigned char *src, ptrdiff_t stride, size_t n, int32_t code, int32_t mask,
+                  bool swap, double *out) {
+    DecodeValues(src, stride, n, code, mask, swap, DecodeSteps{}, out);
 }
 
 }  // namespace EboFile

@@ -36,12 +36,26 @@ double DecodeValue(const unsigned char *bytes, int32_t code, int32_t mask);
 // into out[k]. With swap each value's bytes are taken in reverse order (src
 // is not changed). One loop per format, so a contiguous run (stride equal to
 // the width) of a fixed-width integer format compiles to vector code.
-void DecodeValues(const unsigned char *src, ptrdiff_t stride, size_t n, int32_t code,
-                  int32_t mask, bool swap, double *out);
+void DecodeValues(const unsigned char *src, ptrdiff_t stride, size_t n, int32_t code, int32_t mask,
+                  bool swap, double *out);
 
-// DecodeValues followed by v * factor + offset for each value, in the same
-// loop.
-void DecodeScaledValues(const unsigned char *src, ptrdiff_t stride, size_t n, int32_t code,
-                        int32_t mask, bool swap, double factor, double offset, double *out);
+// Steps folded into the bulk decode loop, so that a run of values is decoded
+// and converted in one pass: decoded numbers within markLow ... markHigh
+// (tested before scaling) are marked, every number is scaled by
+// v * factor + offset when scale is set, and marked ones are replaced by
+// markReplacement.
+struct DecodeSteps {
+    bool scale = false;
+    double factor = 1.0;
+    double offset = 0.0;
+    bool mark = false;
+    double markLow = 0.0;
+    double markHigh = 0.0;
+    double markReplacement = 0.0;
+};
+
+// DecodeValues with the steps applied to each value in the same loop.
+void DecodeValues(const unsigned char *src, ptrdiff_t stride, size_t n, int32_t code, int32_t mask,
+                  bool swap, const DecodeSteps &steps, double *out);
 
 }  // namespace EboFile

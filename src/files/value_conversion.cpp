@@ -1,5 +1,6 @@
 #include "files/value_conversion.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "files/channel_header.h"
@@ -63,9 +64,15 @@ void ScaleLoop(double *values, size_t n, double factor, double offset) {
 template <bool Raw, bool Scale>
 void ConvertChoosingTest(double *values, size_t n, const ValueConversion &c, double tolerance) {
     switch (TestFor(c.channelNoValue, tolerance)) {
-        case MarkerTest::NaN: ConvertLoop<Raw, Scale, MarkerTest::NaN>(values, n, c, tolerance); break;
-        case MarkerTest::Exact: ConvertLoop<Raw, Scale, MarkerTest::Exact>(values, n, c, tolerance); break;
-        case MarkerTest::Near: ConvertLoop<Raw, Scale, MarkerTest::Near>(values, n, c, tolerance); break;
+        case MarkerTest::NaN:
+            ConvertLoop<Raw, Scale, MarkerTest::NaN>(values, n, c, tolerance);
+            break;
+        case MarkerTest::Exact:
+            ConvertLoop<Raw, Scale, MarkerTest::Exact>(values, n, c, tolerance);
+            break;
+        case MarkerTest::Near:
+            ConvertLoop<Raw, Scale, MarkerTest::Near>(values, n, c, tolerance);
+            break;
     }
 }
 
@@ -78,9 +85,12 @@ double NoValueTolerance(double marker) {
 bool MatchesNoValue(double v, double marker) {
     double tolerance = NoValueTolerance(marker);
     switch (TestFor(marker, tolerance)) {
-        case MarkerTest::NaN: return Matches<MarkerTest::NaN>(v, marker, tolerance);
-        case MarkerTest::Exact: return Matches<MarkerTest::Exact>(v, marker, tolerance);
-        default: return Matches<MarkerTest::Near>(v, marker, tolerance);
+        case MarkerTest::NaN:
+            return Matches<MarkerTest::NaN>(v, marker, tolerance);
+        case MarkerTest::Exact:
+            return Matches<MarkerTest::Exact>(v, marker, tolerance);
+        default:
+            return Matches<MarkerTest::Near>(v, marker, tolerance);
     }
 }
 
@@ -112,8 +122,57 @@ void RestrictToDecodedRange(ValueConversion &c, double lo, double hi) {
         return;
     }
     // A generous margin over the tolerance covers the rounding of the test.
-    double slack = NoValueTolerance(m) * 2 + 1e-9 * (std::fabs(m) + std::fmax(std::fabs(a), std::fabs(b)));
+    double slack =
+        NoValueTolerance(m) * 2 + 1e-9 * (std::fabs(m) + std::fmax(std::fabs(a), std::fabs(b)));
     if (m + slack < a || m - slack > b) c.markerCanMatch = false;
+}
+
+bool PlanIntegerConversion(const ValueConversion &c, double lo, double hi, DecodeSteps &steps) {
+    steps = DecodeSteps{};
+    steps.scale = c.scale;
+    steps.factor = c.factor;
+    steps.offset = c.offset;
+    ValueConversion narrowed = c;
+    RestrictToDecodedRange(narrowed, lo, hi);
+    if (!narrowed.markerCanMatch) return true;
+
+    // The test of the general conversion, on one decoded integer.
+    const bool compareScaled = c.scale && !c.noValueIsRaw;
+    auto matches = [&](double d) {
+        return MatchesNoValue(compareScaled ? d * c.factor + c.offset : d, c.channelNoValue);
+    };
+    double guess = compareScaled ? (c.channelNoValue - c.offset) / c.factor : c.channelNoValue;
+    if (!std::isfinite(guess)) return false;
+    guess = std::clamp(std::round(guess), lo, hi);
+    // An integer next to the marker's preimage that matches; when none does,
+    // the general conversion decides each value.
+    double inside = 0.0;
+    bool found = false;
+    for (double d = std::max(lo, guess - 2); d <= std::min(hi, guess + 2) && !found; d += 1.0)
+        if (matches(d)) inside = d, found = true;
+    if (!found) return false;
+    // The ends of the interval of matching integers around it.
+    double a = lo, b = inside;  // first match in lo ... inside
+    while (a < b) {
+        double mid = std::floor(a + (b - a) / 2);
+        if (matches(mid))
+            b = mid;
+        else
+            a = mid + 1;
+    }
+    steps.markLow = a;
+    a = inside, b = hi;  // last match in inside ... hi
+    while (a < b) {
+        double mid = std::ceil(a + (b - a) / 2);
+        if (matches(mid))
+            a = mid;
+        else
+            b = mid - 1;
+    }
+    steps.markHigh = a;
+    steps.mark = true;
+    steps.markReplacement = c.fileNoValue;
+    return true;
 }
 
 void ConvertValues(double *values, size_t n, const ValueConversion &c) {

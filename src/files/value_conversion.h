@@ -12,6 +12,8 @@
 #include <cfloat>
 #include <cstddef>
 
+#include "files/number_decoding.h"
+
 namespace EboFile {
 
 struct ChannelHeader;
@@ -47,6 +49,15 @@ ValueConversion ConversionOf(const ChannelHeader &channel, double fileNoValue);
 // says, can match the channel's marker, markerCanMatch becomes false and the
 // per-value marker test is skipped. The result of a conversion is unchanged.
 void RestrictToDecodedRange(ValueConversion &conversion, double lo, double hi);
+
+// The conversion of decoded integers from lo ... hi (an integer format's
+// range) as steps of the decode loop: the scaling, and the marking as the
+// interval of those integers that match the channel's marker (the integers
+// that match form one interval, as the scaled values are monotone). False
+// when that interval cannot be pinned down; the conversion then takes
+// ConvertValues. Either way the values come out the same.
+bool PlanIntegerConversion(const ValueConversion &conversion, double lo, double hi,
+                           DecodeSteps &steps);
 
 // Converts n decoded numbers in place.
 void ConvertValues(double *values, size_t n, const ValueConversion &conversion);

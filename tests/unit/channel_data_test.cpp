@@ -66,9 +66,13 @@ std::string Bytes(T v) {
     return out;
 }
 
-std::string Reversed(std::string s) { return std::string(s.rbegin(), s.rend()); }
+std::string Reversed(std::string s) {
+    return std::string(s.rbegin(), s.rend());
+}
 
-bool Same(double a, double b) { return a == b || (std::isnan(a) && std::isnan(b)); }
+bool Same(double a, double b) {
+    return a == b || (std::isnan(a) && std::isnan(b));
+}
 
 std::string Extent(TOEBOMatrix &m, int ch, int first = -1, int last = -1) {
     double min = 1, max = 2;
@@ -86,7 +90,9 @@ struct FormatCase {
     std::vector<double> expected;
 };
 
-std::ostream &operator<<(std::ostream &os, const FormatCase &c) { return os << c.type; }
+std::ostream &operator<<(std::ostream &os, const FormatCase &c) {
+    return os << c.type;
+}
 
 std::vector<FormatCase> FormatCases() {
     const std::string pi = Bytes(3.141592653589793);
@@ -112,7 +118,8 @@ std::vector<FormatCase> FormatCases() {
         {"TWOC12",
          {"\xFF\x07", std::string("\0\0", 2), std::string("\0\x08", 2), "\xFF\x0F"},
          {4095, 2048, 0, 2047}},
-        {"TWOC16", {std::string("\0\0", 2), "\xFF\xFF", std::string("\0\x80", 2)},
+        {"TWOC16",
+         {std::string("\0\0", 2), "\xFF\xFF", std::string("\0\x80", 2)},
          {-32768, 32767, 0}},
     };
 }
@@ -138,7 +145,8 @@ TEST_P(EveryFormatTest, ValuesThroughEveryReadPath) {
     std::vector<double> ranged(n, -7.0);
     ASSERT_TRUE(m->ReadValues(0, 0, n, ranged.data()));
     double expectedMin = DBL_MAX, expectedMax = -DBL_MAX;
-    for (double v : c.expected) expectedMin = std::min(expectedMin, v), expectedMax = std::max(expectedMax, v);
+    for (double v : c.expected)
+        expectedMin = std::min(expectedMin, v), expectedMax = std::max(expectedMax, v);
     EXPECT_EQ(Extent(*m, 0), Num(expectedMin) + ".." + Num(expectedMax));
     EXPECT_FALSE(m->UnloadChannel(0)) << "no value array may have been loaded";
 
@@ -167,8 +175,9 @@ INSTANTIATE_TEST_SUITE_P(Formats, EveryFormatTest,
 TEST(BitMask, AppliesToIntegerFormatsBeforeDecoding) {
     ScratchDir dir;
     dir.Write("v.bin", std::string("\xFE\xFF\xFE\xFF", 4));
-    auto m = OpenHeader(dir, HeaderText({}, {{"200,a", "211,v.bin", "214,INT16", "215,255", "220,2"},
-                                             {"200,b", "211,v.bin", "214,WORD16", "215,255", "220,2"}}));
+    auto m =
+        OpenHeader(dir, HeaderText({}, {{"200,a", "211,v.bin", "214,INT16", "215,255", "220,2"},
+                                        {"200,b", "211,v.bin", "214,WORD16", "215,255", "220,2"}}));
     ASSERT_TRUE(m);
     EXPECT_EQ(m->GetValue(0, 1), 254.0);
     EXPECT_EQ(m->GetValue(1, 0), 254.0);
@@ -185,7 +194,9 @@ struct BlockCase {
     int rows;
 };
 
-std::ostream &operator<<(std::ostream &os, const BlockCase &c) { return os << c.label; }
+std::ostream &operator<<(std::ostream &os, const BlockCase &c) {
+    return os << c.label;
+}
 
 class BlockLayoutTest : public ::testing::TestWithParam<BlockCase> {};
 
@@ -201,13 +212,15 @@ TEST_P(BlockLayoutTest, ReadsTheChannelsPlaceInEveryRow) {
     for (int k = 0; k < c.rows; ++k) {
         min = std::min(min, valueAt(k));
         max = std::max(max, valueAt(k));
-        std::string v = c.width == 2 ? Bytes<int16_t>(static_cast<int16_t>(valueAt(k)))
+        std::string v = c.width == 2   ? Bytes<int16_t>(static_cast<int16_t>(valueAt(k)))
                         : c.width == 4 ? Bytes(static_cast<float>(valueAt(k)))
                                        : Bytes(valueAt(k));
         data.replace(static_cast<size_t>(k * row + int64_t(c.place - 1) * c.width), v.size(), v);
     }
     dir.Write("rows.bin", data);
-    std::vector<std::string> section = {"200,c", "211,rows.bin", "213,BLOCK",
+    std::vector<std::string> section = {"200,c",
+                                        "211,rows.bin",
+                                        "213,BLOCK",
                                         std::string("214,") + c.type,
                                         "220," + std::to_string(c.rows),
                                         "221," + std::to_string(c.place),
@@ -250,9 +263,11 @@ TEST(BlockStorage, MixedWidthsInOneRow) {
                 std::string(2, '\0');
     dir.Write("rows.bin", data);
     auto m = OpenHeader(
-        dir, HeaderText({}, {{"200,d", "211,rows.bin", "213,BLOCK", "214,REAL64", "220,10", "221,1", "222,2"},
-                             {"200,f", "211,rows.bin", "213,BLOCK", "214,REAL32", "220,10", "221,3", "222,4"},
-                             {"200,i", "211,rows.bin", "213,BLOCK", "214,INT16", "220,10", "221,7", "222,8"}}));
+        dir,
+        HeaderText(
+            {}, {{"200,d", "211,rows.bin", "213,BLOCK", "214,REAL64", "220,10", "221,1", "222,2"},
+                 {"200,f", "211,rows.bin", "213,BLOCK", "214,REAL32", "220,10", "221,3", "222,4"},
+                 {"200,i", "211,rows.bin", "213,BLOCK", "214,INT16", "220,10", "221,7", "222,8"}}));
     ASSERT_TRUE(m);
     for (int k = 0; k < 10; ++k) {
         EXPECT_EQ(m->GetValue(0, k), k + 0.5);
@@ -264,9 +279,11 @@ TEST(BlockStorage, MixedWidthsInOneRow) {
 TEST(BlockStorage, AMissingRowLengthIsComputedFromTheFileSizeAndKept) {
     ScratchDir dir;
     std::string data;
-    for (int k = 0; k < 100; ++k) data += Bytes<int16_t>(1) + Bytes<int16_t>(int16_t(k)) + Bytes<int16_t>(3);
+    for (int k = 0; k < 100; ++k)
+        data += Bytes<int16_t>(1) + Bytes<int16_t>(int16_t(k)) + Bytes<int16_t>(3);
     dir.Write("rows.bin", data);
-    std::vector<std::string> section = {"200,b", "211,rows.bin", "213,BLOCK", "214,INT16", "220,100", "221,2"};
+    std::vector<std::string> section = {"200,b",     "211,rows.bin", "213,BLOCK",
+                                        "214,INT16", "220,100",      "221,2"};
     // The extent, a ranged read and a load each compute it and keep it.
     for (int path = 0; path < 3; ++path) {
         SCOPED_TRACE(path);
@@ -291,11 +308,16 @@ TEST(BlockStorage, AMissingRowLengthIsComputedFromTheFileSizeAndKept) {
 TEST(BlockStorage, AShortLastRowStillYieldsAValueWhoseBytesArePresent) {
     ScratchDir dir;
     std::string data;
-    for (int k = 0; k < 3; ++k) data += Bytes<int16_t>(int16_t(10 + k)) + Bytes<int16_t>(int16_t(20 + k)) + Bytes<int16_t>(int16_t(30 + k));
+    for (int k = 0; k < 3; ++k)
+        data += Bytes<int16_t>(int16_t(10 + k)) + Bytes<int16_t>(int16_t(20 + k)) +
+                Bytes<int16_t>(int16_t(30 + k));
     data.resize(data.size() - 3);  // the last row keeps its first value and one byte of the second
     dir.Write("rows.bin", data);
-    auto m = OpenHeader(dir, HeaderText({"111,-5"}, {{"200,a", "211,rows.bin", "213,BLOCK", "214,INT16", "220,3", "221,1", "222,3"},
-                                                     {"200,b", "211,rows.bin", "213,BLOCK", "214,INT16", "220,3", "221,2", "222,3"}}));
+    auto m = OpenHeader(
+        dir, HeaderText(
+                 {"111,-5"},
+                 {{"200,a", "211,rows.bin", "213,BLOCK", "214,INT16", "220,3", "221,1", "222,3"},
+                  {"200,b", "211,rows.bin", "213,BLOCK", "214,INT16", "220,3", "221,2", "222,3"}}));
     ASSERT_TRUE(m);
     EXPECT_EQ(m->GetValue(0, 2), 12.0);
     EXPECT_EQ(m->GetValue(1, 1), 21.0);
@@ -309,7 +331,9 @@ struct BadLayoutCase {
     int fileBytes;
 };
 
-std::ostream &operator<<(std::ostream &os, const BadLayoutCase &c) { return os << c.label; }
+std::ostream &operator<<(std::ostream &os, const BadLayoutCase &c) {
+    return os << c.label;
+}
 
 class BadLayoutTest : public ::testing::TestWithParam<BadLayoutCase> {};
 
@@ -336,10 +360,13 @@ INSTANTIATE_TEST_SUITE_P(
     Layouts, BadLayoutTest,
     ::testing::Values(
         // 150 bytes for 100 values: a computed row of 1 byte cannot hold an INT32.
-        BadLayoutCase{"computed_row_shorter_than_value", {"214,INT32", "213,BLOCK", "220,100"}, 150},
+        BadLayoutCase{
+            "computed_row_shorter_than_value", {"214,INT32", "213,BLOCK", "220,100"}, 150},
         BadLayoutCase{"negative_row_length", {"214,INT32", "213,BLOCK", "220,4", "222,-2"}, 64},
-        BadLayoutCase{"negative_place_block", {"214,INT32", "213,BLOCK", "220,4", "221,0", "222,2"}, 64},
-        BadLayoutCase{"negative_place_channel", {"214,INT32", "213,CHANNEL", "220,4", "221,-3"}, 64},
+        BadLayoutCase{
+            "negative_place_block", {"214,INT32", "213,BLOCK", "220,4", "221,0", "222,2"}, 64},
+        BadLayoutCase{
+            "negative_place_channel", {"214,INT32", "213,CHANNEL", "220,4", "221,-3"}, 64},
         BadLayoutCase{"type_without_width", {"220,4", "214,MSREAL32"}, 64}),
     [](const auto &info) { return std::string(info.param.label); });
 
@@ -351,7 +378,8 @@ TEST(NoValues, AShortDataFileGivesNoValuesForTheMissingValues) {
     for (int k = 0; k < 7; ++k) data += Bytes<int16_t>(int16_t(k - 3));
     data += "\x01";  // half a value
     dir.Write("v.bin", data);
-    auto m = OpenHeader(dir, HeaderText({"111,-32768.5"}, {{"200,s", "211,v.bin", "214,INT16", "220,10"}}));
+    auto m = OpenHeader(
+        dir, HeaderText({"111,-32768.5"}, {{"200,s", "211,v.bin", "214,INT16", "220,10"}}));
     ASSERT_TRUE(m);
     EXPECT_EQ(Extent(*m, 0), "-3..3");
     // A portion across the end of the file's values.
@@ -370,7 +398,8 @@ TEST(NoValues, AShortDataFileGivesNoValuesForTheMissingValues) {
 TEST(NoValues, AHeaderCountFarBeyondTheFileAllocatesNothingForIt) {
     ScratchDir dir;
     dir.Write("v.bin", Bytes(1.5f) + Bytes(-2.5f));
-    auto m = OpenHeader(dir, HeaderText({"111,-1"}, {{"200,big", "211,v.bin", "214,REAL32", "220,2000000000"}}));
+    auto m = OpenHeader(
+        dir, HeaderText({"111,-1"}, {{"200,big", "211,v.bin", "214,REAL32", "220,2000000000"}}));
     ASSERT_TRUE(m);
     // The whole array would need 16 GB for 8 bytes of file: refused.
     EXPECT_EQ(m->GetValues(0), nullptr);
@@ -395,7 +424,9 @@ struct MarkerCase {
     std::string extent;
 };
 
-std::ostream &operator<<(std::ostream &os, const MarkerCase &c) { return os << c.label; }
+std::ostream &operator<<(std::ostream &os, const MarkerCase &c) {
+    return os << c.label;
+}
 
 class MarkerTest : public ::testing::TestWithParam<MarkerCase> {};
 
@@ -421,31 +452,55 @@ TEST_P(MarkerTest, MarksExactlyTheNoValuesAndLeavesThemOutOfTheExtent) {
     EXPECT_EQ(Extent(*m, 0), c.extent) << "loaded";
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Markers, MarkerTest,
-    ::testing::Values(
-        MarkerCase{"scaled_value_compared_after_scaling",
-                   {"111,-1"}, {"240,1", "241,2", "254,3"}, {3.0f, 1.0f}, {7.0, -1.0}, "7..7"},
-        MarkerCase{"raw_marker_compared_before_scaling",
-                   {"111,-1"}, {"240,1", "241,2", "254,3", "255,1"}, {3.0f, 1.0f}, {-1.0, 3.0},
-                   // The one real value equals the channel's marker after
-                   // scaling: the scan leaves it out as well.
-                   kEmptyExtent},
-        MarkerCase{"negative_marker_within_tolerance",
-                   {"111,-999"}, {}, {-999.0f, -999.005f, 4.0f, -998.0f}, {-999.0, -999.0, 4.0, -998.0},
-                   "-998..4"},
-        MarkerCase{"marker_zero_matches_exact_zero_only",
-                   {"111,0"}, {}, {0.0f, 1e-30f, -2.0f}, {0.0, double(1e-30f), -2.0},
-                   "-2.." + Num(double(1e-30f))},
-        MarkerCase{"nan_marker_matches_only_nan",
-                   {"111,NaN"}, {}, {kNaN, 1.0f, -4.0f}, {kNaN, 1.0, -4.0}, "-4..1"},
-        // Keys 254 and 111 differ: the channel's marker becomes the file's,
-        // and neither counts for the extent.
-        MarkerCase{"channel_and_file_markers_differ",
-                   {"111,1e300"}, {"254,5"}, {5.0f, 6.0f, -1.0f}, {1e300, 6.0, -1.0}, "-1..6"},
-        MarkerCase{"all_values_are_no_values",
-                   {"111,-1"}, {}, {-1.0f, -1.0f}, {-1.0, -1.0}, kEmptyExtent}),
-    [](const auto &info) { return std::string(info.param.label); });
+INSTANTIATE_TEST_SUITE_P(Markers, MarkerTest,
+                         ::testing::Values(MarkerCase{"scaled_value_compared_after_scaling",
+                                                      {"111,-1"},
+                                                      {"240,1", "241,2", "254,3"},
+                                                      {3.0f, 1.0f},
+                                                      {7.0, -1.0},
+                                                      "7..7"},
+                                           MarkerCase{
+                                               "raw_marker_compared_before_scaling",
+                                               {"111,-1"},
+                                               {"240,1", "241,2", "254,3", "255,1"},
+                                               {3.0f, 1.0f},
+                                               {-1.0, 3.0},
+                                               // The one real value equals the channel's marker
+                                               // after scaling: the scan leaves it out as well.
+                                               kEmptyExtent},
+                                           MarkerCase{"negative_marker_within_tolerance",
+                                                      {"111,-999"},
+                                                      {},
+                                                      {-999.0f, -999.005f, 4.0f, -998.0f},
+                                                      {-999.0, -999.0, 4.0, -998.0},
+                                                      "-998..4"},
+                                           MarkerCase{"marker_zero_matches_exact_zero_only",
+                                                      {"111,0"},
+                                                      {},
+                                                      {0.0f, 1e-30f, -2.0f},
+                                                      {0.0, double(1e-30f), -2.0},
+                                                      "-2.." + Num(double(1e-30f))},
+                                           MarkerCase{"nan_marker_matches_only_nan",
+                                                      {"111,NaN"},
+                                                      {},
+                                                      {kNaN, 1.0f, -4.0f},
+                                                      {kNaN, 1.0, -4.0},
+                                                      "-4..1"},
+                                           // Keys 254 and 111 differ: the channel's marker becomes
+                                           // the file's, and neither counts for the extent.
+                                           MarkerCase{"channel_and_file_markers_differ",
+                                                      {"111,1e300"},
+                                                      {"254,5"},
+                                                      {5.0f, 6.0f, -1.0f},
+                                                      {1e300, 6.0, -1.0},
+                                                      "-1..6"},
+                                           MarkerCase{"all_values_are_no_values",
+                                                      {"111,-1"},
+                                                      {},
+                                                      {-1.0f, -1.0f},
+                                                      {-1.0, -1.0},
+                                                      kEmptyExtent}),
+                         [](const auto &info) { return std::string(info.param.label); });
 
 // ---- the extent ----------------------------------------------------------------
 
@@ -455,7 +510,8 @@ TEST(Extent, SubRangesAndEmptyRanges) {
     const float stored[] = {5, -1, 8, 2, 7, 0, 3};
     for (float v : stored) data += Bytes(v);
     dir.Write("v.bin", data);
-    auto m = OpenHeader(dir, HeaderText({"111,0"}, {{"200,e", "211,v.bin", "214,REAL32", "220,7"}}));
+    auto m =
+        OpenHeader(dir, HeaderText({"111,0"}, {{"200,e", "211,v.bin", "214,REAL32", "220,7"}}));
     ASSERT_TRUE(m);
     EXPECT_EQ(Extent(*m, 0, 2, 4), "2..8");
     EXPECT_EQ(Extent(*m, 0, 5, 2), kEmptyExtent);
@@ -482,7 +538,8 @@ TEST(Extent, IsCachedInTheRecordAndNotReadAgain) {
 TEST(Extent, AConstantChannelAnswersTheScanWithoutReadingAgain) {
     ScratchDir dir;
     dir.Write("v.bin", Bytes(4.0) + Bytes(4.0) + Bytes(-7.0));
-    auto m = OpenHeader(dir, HeaderText({"111,-7"}, {{"200,e", "211,v.bin", "214,REAL64", "220,3"}}));
+    auto m =
+        OpenHeader(dir, HeaderText({"111,-7"}, {{"200,e", "211,v.bin", "214,REAL64", "220,3"}}));
     ASSERT_TRUE(m);
     EXPECT_EQ(Extent(*m, 0), "4..4");
     std::filesystem::remove(dir.File("v.bin"));
@@ -491,9 +548,11 @@ TEST(Extent, AConstantChannelAnswersTheScanWithoutReadingAgain) {
 
 TEST(Extent, UnreadableValuesReadAsZeroInTheScan) {
     ScratchDir dir;
-    auto m = OpenHeader(dir, HeaderText({"111,-7"}, {{"200,a", "211,absent.bin", "214,REAL64", "220,3", "250,4", "251,4"},
-                                                     {"200,b", "211,absent.bin", "214,REAL64", "220,3", "250,1", "251,8"},
-                                                     {"200,c", "211,absent.bin", "214,REAL64", "220,3", "254,0"}}));
+    auto m = OpenHeader(
+        dir, HeaderText({"111,-7"},
+                        {{"200,a", "211,absent.bin", "214,REAL64", "220,3", "250,4", "251,4"},
+                         {"200,b", "211,absent.bin", "214,REAL64", "220,3", "250,1", "251,8"},
+                         {"200,c", "211,absent.bin", "214,REAL64", "220,3", "254,0"}}));
     ASSERT_TRUE(m);
     EXPECT_EQ(Extent(*m, 0), "0..0");
     EXPECT_EQ(Extent(*m, 1), "1..8") << "the header's extent";
@@ -558,10 +617,12 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(ImplicitChannel, ValuesForAnyIndexWithoutAFile) {
     ScratchDir dir;
-    auto m = OpenHeader(dir, HeaderText({}, {{"200,t", "210,IMPLICIT", "211,none.bin", "214,REAL64", "220,1", "240,10", "241,0.5"}}));
+    auto m = OpenHeader(dir, HeaderText({}, {{"200,t", "210,IMPLICIT", "211,none.bin", "214,REAL64",
+                                              "220,1", "240,10", "241,0.5"}}));
     ASSERT_TRUE(m);
     EXPECT_EQ(m->GetValue(0, 0), 10.0);
-    EXPECT_EQ(m->GetValue(0, 1), 10.5) << "past the count, so a one-value channel keeps its increment";
+    EXPECT_EQ(m->GetValue(0, 1), 10.5)
+        << "past the count, so a one-value channel keeps its increment";
     EXPECT_EQ(m->GetValues(0), nullptr);
     double v = 0;
     EXPECT_FALSE(m->ReadValues(0, 0, 1, &v));
@@ -635,9 +696,10 @@ TEST(Caching, UnloadingReadsTheFileAgainOnNextUse) {
 TEST(Caching, LoadFileWithValuesLoadsEveryChannel) {
     ScratchDir dir;
     dir.Write("v.bin", Bytes<int16_t>(1));
-    std::string path = dir.Write("test.dat", HeaderText({}, {{"200,a", "211,v.bin", "214,INT16", "220,1"},
-                                                            {"200,t", "210,IMPLICIT", "220,3"},
-                                                            {"200,b", "211,v.bin", "214,INT16", "220,1"}}));
+    std::string path =
+        dir.Write("test.dat", HeaderText({}, {{"200,a", "211,v.bin", "214,INT16", "220,1"},
+                                              {"200,t", "210,IMPLICIT", "220,3"},
+                                              {"200,b", "211,v.bin", "214,INT16", "220,1"}}));
     TOEBOMatrix m;
     ASSERT_TRUE(m.SetFileName(path));
     ASSERT_TRUE(m.LoadFile(false));
@@ -677,8 +739,9 @@ TEST(DataFiles, OffsetsBeyondFourGiB) {
         }
         if (!out) GTEST_SKIP() << "cannot write a file of more than 4 GiB here";
     }
-    auto m = OpenHeader(dir, HeaderText({"111,-1"}, {{"200,b", "211,big.bin", "213,BLOCK", "214,REAL64",
-                                                      "220," + std::to_string(rows), "221,2", "222,131072"}}));
+    auto m = OpenHeader(
+        dir, HeaderText({"111,-1"}, {{"200,b", "211,big.bin", "213,BLOCK", "214,REAL64",
+                                      "220," + std::to_string(rows), "221,2", "222,131072"}}));
     ASSERT_TRUE(m);
     double tail[2];
     ASSERT_TRUE(m->ReadValues(0, rows - 2, 2, tail));

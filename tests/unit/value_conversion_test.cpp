@@ -4,7 +4,9 @@
 
 #include <cfloat>
 #include <cmath>
+#include <cstdint>
 #include <limits>
+#include <string>
 #include <vector>
 
 namespace {
@@ -131,8 +133,8 @@ namespace {
 // Narrowing to an integer format's range only skips tests that cannot
 // match: every conversion gives what the unnarrowed one gives.
 TEST(RestrictToDecodedRange, NeverChangesAConversionResult) {
-    const double markers[] = {1e300, -1e300, 0.0, 32767.0, 32767.4, 32768.5, -32768.0,
-                              -40000.0, 1e-320, kNaN, kInf, -kInf, 33.0, 4294967295.0};
+    const double markers[] = {1e300,    -1e300, 0.0,  32767.0, 32767.4, 32768.5, -32768.0,
+                              -40000.0, 1e-320, kNaN, kInf,    -kInf,   33.0,    4294967295.0};
     const double factors[] = {1.0, 0.5, -2.0, 1e-3, 1e300};
     const double offsets[] = {0.0, 7.0, -3.0e4};
     std::vector<double> decoded;
@@ -147,9 +149,46 @@ TEST(RestrictToDecodedRange, NeverChangesAConversionResult) {
                     std::vector<double> a = Convert(decoded, full), b = Convert(decoded, narrowed);
                     for (size_t i = 0; i < a.size(); ++i)
                         ASSERT_TRUE(a[i] == b[i] || (std::isnan(a[i]) && std::isnan(b[i])))
-                            << "marker " << marker << " factor " << factor << " offset "
-                            << offset << " raw " << raw << " value " << decoded[i];
+                            << "marker " << marker << " factor " << factor << " offset " << offset
+                            << " raw " << raw << " value " << decoded[i];
                 }
+}
+
+// The conversion folded into the decode loop of an integer format gives
+// what decoding and then converting gives, for every stored INT16 value.
+TEST(PlanIntegerConversion, FusedDecodingGivesTheSameValues) {
+    const double markers[] = {1e300,  0.0,  32767.0,   32767.4,     -32768.0, 33.0,
+                              1e-320, kNaN, 1e7 + 100, 1e7 - 32768, 16.5,     -7.0};
+    const double factors[] = {1.0, 0.5, -2.0, 1e-3, 1e300};
+    const double offsets[] = {0.0, 7.0, -3.0e4, 1e7};
+    std::string bytes;
+    std::vector<double> decoded;
+    for (int v = -32768; v <= 32767; ++v) {
+        int16_t w = static_cast<int16_t>(v);
+        bytes.append(reinterpret_cast<const char *>(&w), 2);
+        decoded.push_back(v);
+    }
+    int fusedMarking = 0;
+    for (double marker : markers)
+        for (double factor : factors)
+            for (double offset : offsets)
+                for (bool raw : {false, true}) {
+                    ValueConversion c = Conversion(factor, offset, raw, marker, -5.5);
+                    EboFile::DecodeSteps steps;
+                    if (!EboFile::PlanIntegerConversion(c, -32768.0, 32767.0, steps)) continue;
+                    fusedMarking += steps.mark;
+                    std::vector<double> fused(decoded.size());
+                    EboFile::DecodeValues(reinterpret_cast<const unsigned char *>(bytes.data()), 2,
+                                          decoded.size(), 0, -1, false, steps, fused.data());
+                    std::vector<double> general = Convert(decoded, c);
+                    for (size_t i = 0; i < general.size(); ++i)
+                        ASSERT_TRUE(general[i] == fused[i] ||
+                                    (std::isnan(general[i]) && std::isnan(fused[i])))
+                            << "marker " << marker << " factor " << factor << " offset " << offset
+                            << " raw " << raw << " value " << decoded[i] << ": " << general[i]
+                            << " vs " << fused[i];
+                }
+    EXPECT_GT(fusedMarking, 20) << "the marked interval is found in the common cases";
 }
 
 TEST(RestrictToDecodedRange, SkipsTheTestForMarkersOutsideTheRange) {
