@@ -1,5 +1,4 @@
-// Parameter requests and persistent instance keys. (The persistent-key
-// operations are placeholders still: the base answers apply.)
+// Parameter requests: the methods a host can call through IndGetParameter.
 #include "driver/meas_file_driver.h"
 #include "driver/split_path.h"
 #include "plugin/status.h"
@@ -52,16 +51,6 @@ int32_t ToMeasFileDriver::NiceDescriptionGet(std::string &text) {
     answer.AddElement("nicenamelong", filePath_, "");
     text = answer.Serialize();
     return EBODRIV_OK;
-}
-
-void ToMeasFileDriver::GetPersistentInstanceKey(ToInstExIdDa *id, std::string &key,
-                                                DriverStatus *status) {
-    ToDriverExDa::GetPersistentInstanceKey(id, key, status);
-}
-
-void ToMeasFileDriver::GetInstanceByPersistentInstanceKey(std::string &key, ToInstExIdDa **idOut,
-                                                          DriverStatus *status) {
-    ToDriverExDa::GetInstanceByPersistentInstanceKey(key, idOut, status);
 }
 
 }  // namespace driver

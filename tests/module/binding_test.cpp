@@ -69,7 +69,7 @@ TEST_F(BindingTest, HostWithoutDaSetStringBindsAndNoTextIsCopiedBack) {
     Status keyStatus;
     HostString key("k");
     Api().IndGetPersistentInstanceKey(d, nullptr, key.ptr(), keyStatus.ptr());
-    EXPECT_EQ(keyStatus.code(), EBODRIV_NOT_SUPPORTED);
+    EXPECT_EQ(keyStatus.code(), EBODRIV_BAD_PERSISTENT_KEY);
     EXPECT_EQ(keyStatus.raw_message(), nullptr);
     EXPECT_EQ(key.str(), "k");
 }
