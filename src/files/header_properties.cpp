@@ -67,6 +67,9 @@ std::string TOEBOMatrix::GetTimeFormat() {
 double TOEBOMatrix::GetNoValue() {
     return header_.noValue;
 }
+double TOEBOMatrix::GetMarkedNoValue(int) {
+    return header_.noValue;
+}
 std::string TOEBOMatrix::GetByteOrder() {
     return header_.byteOrder;
 }

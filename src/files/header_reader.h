@@ -128,6 +128,8 @@ public:
     // array); a missing block offset is computed and kept as loading keeps
     // it. False for an implicit channel, which has no value array.
     bool ReadValues(int ch, int first, int count, double *out) override;
+    // The file's no-value (key 111), for every channel.
+    double GetMarkedNoValue(int ch) override;
 
     // Reads, decodes and caches the values of channel ch (channel_data.cpp).
     bool LoadChannelValues(int ch);

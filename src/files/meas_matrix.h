@@ -76,6 +76,13 @@ public:
     // data file about once. False (out untouched) when ch is not a channel,
     // the range leaves 0 ... GetValueCount - 1, or the values cannot be had.
     virtual bool ReadValues(int ch, int first, int count, double *out) = 0;
+    // The number that loading puts at the positions of channel ch it found
+    // to be no-values, so that the driver can deliver exactly those (and the
+    // values equal to the channel's no-value) as the host's no-value default:
+    // the header-file reader puts the file's no-value there, which differs
+    // from the channel's when the header gives the channel a marker of its
+    // own; the MME reader puts its channel no-value there.
+    virtual double GetMarkedNoValue(int ch) = 0;
 };
 
 // Creates the reader for path by its extension ("dat" or "chn", any letter

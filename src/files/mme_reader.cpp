@@ -209,6 +209,9 @@ std::string TOMMEMatrix::GetTimeFormat() {
 double TOMMEMatrix::GetNoValue() {
     return 0.0;
 }
+double TOMMEMatrix::GetMarkedNoValue(int) {
+    return kMmeNoValue;
+}
 std::string TOMMEMatrix::GetByteOrder() {
     return {};
 }

@@ -133,6 +133,8 @@ public:
     // no record, the range leaves 0 … GetValueCount − 1, or the channel file
     // cannot be read.
     bool ReadValues(int ch, int first, int count, double *out) override;
+    // kMmeNoValue, for every channel.
+    double GetMarkedNoValue(int ch) override;
 
 private:
     bool HasRecord(int ch) const;
