@@ -3,9 +3,6 @@
 // relations from the channel to its local column and its value sequence and
 // read the values through IndGetValues in portions; an implicit column's
 // values are computed from its two generation parameters.
-#include "ebohost_commands.h"
-#include "ebohost_values.h"
-
 #include <algorithm>
 #include <charconv>
 #include <chrono>
@@ -13,6 +10,9 @@
 #include <memory>
 #include <string>
 #include <vector>
+
+#include "ebohost_commands.h"
+#include "ebohost_values.h"
 
 #ifdef _WIN32
 #include <io.h>
@@ -120,16 +120,14 @@ public:
         std::vector<uintptr_t> ids = GetIds(ctx_, d_, "EBOChannel", index, 1, st);
         if (st.code() != EBODRIV_OK || ids.empty()) {
             ReleaseIds(ctx_, ids);
-            return Refuse("no channel " + std::to_string(index) + ": " +
-                                         DescribeCode(st.code()));
+            return Refuse("no channel " + std::to_string(index) + ": " + DescribeCode(st.code()));
         }
         channel_ = reinterpret_cast<ToInstExIdDa *>(ids[0]);
         name_ = reader_.Text(channel_, "name");
         unit_ = reader_.Text(channel_, "unit_string");
         localColumn_ = reader_.Get(channel_, "local_columns");
         ToInstExIdDa *column = FirstId(localColumn_.get());
-        if (column == nullptr)
-            return Refuse("channel " + name_ + " has no local column");
+        if (column == nullptr) return Refuse("channel " + name_ + " has no local column");
         if (reader_.Text(column, "sequence_representation") == "implicit_linear") {
             std::unique_ptr<HostValue> p = reader_.Get(column, "generation_parameters", 1, 2);
             if (!p || p->record().type != EBODRIV_DT_DOUBLE || p->record().count != 2)
@@ -145,8 +143,7 @@ public:
         }
         sequenceRef_ = reader_.Get(column, "values");
         sequence_ = FirstId(sequenceRef_.get());
-        if (sequence_ == nullptr)
-            return Refuse("channel " + name_ + " has no value sequence");
+        if (sequence_ == nullptr) return Refuse("channel " + name_ + " has no value sequence");
         HostString attribute(ctx_.host(), "values");
         StatusRecord cst(ctx_.host());
         ctx_.api().IndCountValues(d_, sequence_, attribute.ptr(), &count_, cst.ptr());
@@ -174,7 +171,7 @@ public:
         if (!reader_.Read(sequence_, *portion_)) return false;
         if (record->type != EBODRIV_DT_DOUBLE || record->count != n || record->data == nullptr)
             return Refuse("channel " + name_ + ": " + std::to_string(record->count) +
-                                         " values delivered for " + std::to_string(n));
+                          " values delivered for " + std::to_string(n));
         std::copy_n(static_cast<const double *>(record->data), n, out);
         return true;
     }
@@ -221,7 +218,8 @@ int32_t FindChannel(CommandContext &ctx, EboDriver d, const std::string &text) {
 class Progress {
 public:
     explicit Progress(int64_t total)
-        : total_(total), enabled_(EBOHOST_ISATTY(stderr) != 0),
+        : total_(total),
+          enabled_(EBOHOST_ISATTY(stderr) != 0),
           begin_(std::chrono::steady_clock::now()) {}
     ~Progress() {
         if (shown_) std::fprintf(stderr, "\r%*s\r", 40, "");
@@ -316,18 +314,25 @@ int RunExport(CommandContext &ctx, const std::vector<std::string> &args) {
     std::printf("%s\n", line.c_str());
 
     // Rows in portions: each column reads its part of the portion; a column
-    // that has ended, and a no-value, leave their cell empty.
+    // that has ended, and a no-value, leave their cell empty. A channel whose
+    // values cannot be read (reported once) keeps its column empty, so that
+    // the others are still exported; the exit code then says so.
     Progress progress(rows);
     std::vector<std::vector<double>> portion(columns.size(), std::vector<double>(kPortion));
+    std::vector<bool> failed(columns.size(), false);
     for (int64_t row = 0; row < rows; row += kPortion) {
         const int64_t n = std::min<int64_t>(kPortion, rows - row);
         std::vector<int64_t> have(columns.size(), 0);
         for (size_t c = 0; c < columns.size(); ++c) {
+            if (failed[c]) continue;
             have[c] = std::clamp<int64_t>(columns[c]->count() - row, 0, n);
             if (have[c] > 0 &&
                 !columns[c]->Read(static_cast<int32_t>(row), static_cast<int32_t>(have[c]),
-                                  portion[c].data()))
-                return kExitFailed;
+                                  portion[c].data())) {
+                Fail(kExitFailed, "channel " + columns[c]->name() + ": its column stays empty");
+                failed[c] = true;
+                have[c] = 0;
+            }
         }
         for (int64_t k = 0; k < n; ++k) {
             line.clear();
@@ -341,7 +346,7 @@ int RunExport(CommandContext &ctx, const std::vector<std::string> &args) {
         }
         progress.Update(row + n);
     }
-    return kExitOk;
+    return std::find(failed.begin(), failed.end(), true) != failed.end() ? kExitFailed : kExitOk;
 }
 
 }  // namespace ebohost

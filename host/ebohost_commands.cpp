@@ -165,6 +165,15 @@ const Command kCommands[] = {
     {"list", "FILE ENTITY", "index, key and name of every instance of ENTITY", 2, 2, RunList},
     {"get", "FILE ENTITY INDEX ATTRIBUTE [START [COUNT]]",
      "values of ATTRIBUTE of instance INDEX (from 0) of ENTITY", 4, 6, RunGet},
+    {"values", "FILE CHANNEL [START [COUNT]]",
+     "position (from 1) and value of CHANNEL's values (CHANNEL: index from 0, or\n"
+     "      name), all or COUNT from START, read through IndGetValues in portions",
+     2, 4, RunValues},
+    {"export", "FILE [CHANNEL...]",
+     "the CHANNELs (default: all) as CSV on stdout: a header row \"name [unit]\",\n"
+     "      one column per channel; a no-value, and a row past a shorter channel's\n"
+     "      end, give an empty cell; progress on stderr when it is a terminal",
+     1, 1024, RunExport},
     {"param", "FILE REQUEST|METHOD",
      "send the parameter REQUEST, or call METHOD (FileNameGet, FilePathGet,\n"
      "      NiceDescriptionGet), and print the response",

@@ -83,6 +83,9 @@ void ReleaseIds(CommandContext &ctx, const std::vector<uintptr_t> &ids);
 // Commands of their own files.
 int RunBrowse(CommandContext &ctx, const std::vector<std::string> &args);  // ebohost_browse.cpp
 int RunShow(CommandContext &ctx, const std::vector<std::string> &args);    // ebohost_browse.cpp
+// ebohost_channel_values.cpp
+int RunValues(CommandContext &ctx, const std::vector<std::string> &args);
+int RunExport(CommandContext &ctx, const std::vector<std::string> &args);
 
 // "code (meaning)" for reports.
 std::string DescribeCode(int32_t code);

@@ -1,8 +1,8 @@
 // The extent (smallest and largest value) of a channel, as its minimum and
 // maximum attributes deliver it.
-#include "driver/meas_file_driver.h"
-
 #include <cfloat>
+
+#include "driver/meas_file_driver.h"
 
 namespace driver {
 

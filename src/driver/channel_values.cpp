@@ -1,15 +1,16 @@
 // The attribute values of a channel (EBOChannel): its header properties from
 // the reader, its data type as a DT_* name, its extent, and the numbered
 // channel attribute values cleaned of the channel's no-value markers.
+#include <cstdint>
+#include <string_view>
+
 #include "driver/application_entity.h"
 #include "driver/channel_data_type.h"
 #include "driver/meas_file_driver.h"
+#include "driver/references.h"
 #include "platform/ascii.h"
 #include "plugin/status.h"
 #include "plugin/value_record.h"
-
-#include <cstdint>
-#include <string_view>
 
 namespace driver {
 

@@ -1,13 +1,13 @@
 // The attribute values of a data-set comment (DataSetComment), answered from
 // the comment table built at the last header load.
+#include <cstdint>
+
 #include "driver/application_entity.h"
 #include "driver/meas_file_driver.h"
 #include "driver/references.h"
 #include "platform/ascii.h"
 #include "plugin/status.h"
 #include "plugin/value_record.h"
-
-#include <cstdint>
 
 namespace driver {
 

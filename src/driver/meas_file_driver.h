@@ -4,6 +4,7 @@
 #pragma once
 
 #include "driver/instance_index.h"
+#include "driver/no_values.h"
 #include "files/meas_matrix.h"
 #include "model/name_map.h"
 #include "plugin/driver_base.h"
@@ -92,6 +93,29 @@ private:
     void DoubleSequenceValuesGet(int32_t p, ToValueDa *value,
                                  DriverStatus *status);  // sequence_values.cpp
     void CommentValuesGet(int32_t p, ToValueDa *value, DriverStatus *status);  // comment_values.cpp
+
+    // Shared by the values of a channel's entities.
+    struct Extent {
+        double minimum;
+        double maximum;
+    };
+    // The extent of channel p as its minimum and maximum attributes deliver
+    // it (channel_extent.cpp).
+    Extent ChannelExtent(int32_t p);
+    // An id for position p of entity, and one for the measurement
+    // (references.cpp).
+    ToInstExIdDa *ChannelReference(int32_t p, const char *entity, DriverStatus *status);
+    ToInstExIdDa *MeasurementReference(DriverStatus *status);
+    // The two no-value markers of channel p, and the replacement of the
+    // values that match them by the host's double no-value default
+    // (no_values.cpp).
+    NoValueMarkers NoValueMarkersOf(int32_t p);
+    void ReplaceNoValues(double *values, int64_t n, int32_t p);
+    // The generation parameters of local column p (sequence_values.cpp).
+    void GenerationParametersGet(int32_t p, ToValueDa *value);
+    // Values first ... first + count - 1 of channel p, within its values
+    // (channel_range.cpp).
+    bool ReadChannelRange(int32_t p, int64_t first, int64_t count, double *out);
 
     // Measurement relation lists (measurement_values.cpp).
     void ChannelReferencesGet(const char *entity, ToValueDa *value, DriverStatus *status);

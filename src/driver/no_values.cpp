@@ -1,8 +1,8 @@
 #include "driver/no_values.h"
 
-#include "driver/meas_file_driver.h"
-
 #include <cmath>
+
+#include "driver/meas_file_driver.h"
 
 namespace driver {
 
@@ -18,8 +18,7 @@ bool IsNoValue(double v, const NoValueMarkers &markers) {
     return Matches(v, markers.channel) || Matches(v, markers.loaded);
 }
 
-void ReplaceNoValues(double *values, int64_t n, const NoValueMarkers &markers,
-                     double replacement) {
+void ReplaceNoValues(double *values, int64_t n, const NoValueMarkers &markers, double replacement) {
     if (values == nullptr) return;
     const bool nanMarker = std::isnan(markers.channel) || std::isnan(markers.loaded);
     if (!nanMarker) {

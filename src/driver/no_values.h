@@ -22,7 +22,6 @@ struct NoValueMarkers {
 bool IsNoValue(double v, const NoValueMarkers &markers);
 
 // Replaces, in place, each of the n values that is a no-value by replacement.
-void ReplaceNoValues(double *values, int64_t n, const NoValueMarkers &markers,
-                     double replacement);
+void ReplaceNoValues(double *values, int64_t n, const NoValueMarkers &markers, double replacement);
 
 }  // namespace driver

@@ -2,15 +2,15 @@
 // ASAM ODS manner: the submatrix (a table of the channel's value count rows),
 // its local column (implicit, given by two generation parameters, or
 // explicit) and the value sequence of an explicit column, read in ranges.
+#include <cstdint>
+#include <vector>
+
 #include "driver/application_entity.h"
 #include "driver/meas_file_driver.h"
 #include "driver/references.h"
 #include "platform/ascii.h"
 #include "plugin/status.h"
 #include "plugin/value_record.h"
-
-#include <cstdint>
-#include <vector>
 
 namespace driver {
 
@@ -24,9 +24,8 @@ bool IsImplicit(EboFile::TOMeasMatrix &reader, int32_t p) {
 
 void ToMeasFileDriver::SubmatrixValuesGet(int32_t p, ToValueDa *value, DriverStatus *status) {
     const std::string attribute = platform::ToLowerAscii(plugin::ValueAttribute(value));
-    const bool known = attribute == "name" || attribute == "id" ||
-                       attribute == "number_of_rows" || attribute == "local_columns" ||
-                       attribute == "measurement";
+    const bool known = attribute == "name" || attribute == "id" || attribute == "number_of_rows" ||
+                       attribute == "local_columns" || attribute == "measurement";
     if (!known) {
         plugin::SetCode(status, EBODRIV_UNKNOWN_ATTRIBUTE);
         return;
@@ -68,8 +67,7 @@ void ToMeasFileDriver::LocalColumnValuesGet(int32_t p, ToValueDa *value, DriverS
     if (attribute == "name") {
         FillValue(value, r.GetChannelName(p));
     } else if (attribute == "id") {
-        FillValue(value,
-                  static_cast<int64_t>(static_cast<int32_t>(KeyOf(p, kLocalColumnEntity))));
+        FillValue(value, static_cast<int64_t>(static_cast<int32_t>(KeyOf(p, kLocalColumnEntity))));
     } else if (attribute == "independent") {
         FillValue(value, int16_t{0});
     } else if (attribute == "minimum") {
@@ -104,8 +102,7 @@ void ToMeasFileDriver::GenerationParametersGet(int32_t p, ToValueDa *value) {
     plugin::FillValue(value, parameters + (start - 1), static_cast<int32_t>(count));
 }
 
-void ToMeasFileDriver::DoubleSequenceValuesGet(int32_t p, ToValueDa *value,
-                                               DriverStatus *status) {
+void ToMeasFileDriver::DoubleSequenceValuesGet(int32_t p, ToValueDa *value, DriverStatus *status) {
     if (!platform::EqualsNoCase(plugin::ValueAttribute(value), "values")) return;
     // Computed in 64 bits, so that no start and requested count can overflow
     // the range end; a start before the first value has nothing to deliver.

@@ -2,41 +2,46 @@
 // host can size its value records and read long attributes in ranges. The
 // answers agree with what the attribute values deliver for start 1 and an
 // unlimited requested count.
+#include <algorithm>
+#include <iterator>
+#include <string_view>
+
 #include "driver/application_entity.h"
 #include "driver/meas_file_driver.h"
 #include "platform/ascii.h"
 #include "plugin/status.h"
 
-#include <algorithm>
-#include <iterator>
-#include <string_view>
-
 namespace driver {
 
 namespace {
 
-bool IsOneOf(std::string_view name, std::initializer_list<std::string_view> names) {
-    return std::find(names.begin(), names.end(), name) != names.end();
-}
-
 // The single-valued attributes of each entity (lower case).
-bool IsMeasurementSingle(std::string_view a) {
-    return IsOneOf(a, {"id", "name", "description", "filename", "origin_keyword",
-                       "revision_number", "time_format", "novalue", "byte_order", "font_name",
-                       "font_size", "prop_font_name", "prop_font_size", "addtxt1", "addtxt2",
-                       "addtxt3", "addtxt4", "title", "author", "date", "time"});
-}
+// clang-format off
+constexpr std::string_view kMeasurementSingle[] = {
+    "id", "name", "description", "filename", "origin_keyword", "revision_number", "time_format",
+    "novalue", "byte_order", "font_name", "font_size", "prop_font_name", "prop_font_size",
+    "addtxt1", "addtxt2", "addtxt3", "addtxt4", "title", "author", "date", "time"};
+constexpr std::string_view kChannelSingle[] = {
+    "name", "id", "description", "unit_string", "filename", "no_of_values", "monotone",
+    "novalue", "novalues", "minimum", "maximum", "rank", "datatype", "display", "local_columns",
+    "measurement", "channelnumber", "chndatatype",
+    "chnattrint1", "chnattrint2", "chnattrint3", "chnattrint4", "chnattrint5",
+    "chnattrtxt1", "chnattrtxt2",
+    "chnattrval1", "chnattrval2", "chnattrval3", "chnattrval4", "chnattrval5", "chnattrval6",
+    "separator_char", "bitmask", "storage_mode", "decimal_char", "exponent_char",
+    "pointer_1st_val", "offset_for_block", "local_ascii_pointer"};
+constexpr std::string_view kSubmatrixSingle[] = {
+    "name", "id", "number_of_rows", "measurement", "local_columns"};
+constexpr std::string_view kLocalColumnSingle[] = {
+    "name", "id", "independent", "minimum", "maximum", "sequence_representation", "submatrix",
+    "measurement_quantity"};
+constexpr std::string_view kCommentSingle[] = {
+    "name", "description", "commentindex", "id", "ebomatrix"};
+// clang-format on
 
-bool IsChannelSingle(std::string_view a) {
-    return IsOneOf(
-        a, {"name",        "id",           "description",   "unit_string",     "filename",
-            "no_of_values", "monotone",    "novalue",       "novalues",        "minimum",
-            "maximum",     "rank",         "datatype",      "display",         "local_columns",
-            "measurement", "channelnumber", "chndatatype",  "chnattrint1",     "chnattrint2",
-            "chnattrint3", "chnattrint4",  "chnattrint5",   "chnattrtxt1",     "chnattrtxt2",
-            "chnattrval1", "chnattrval2",  "chnattrval3",   "chnattrval4",     "chnattrval5",
-            "chnattrval6", "separator_char", "bitmask",     "storage_mode",    "decimal_char",
-            "exponent_char", "pointer_1st_val", "offset_for_block", "local_ascii_pointer"});
+template <size_t N>
+bool IsOneOf(std::string_view name, const std::string_view (&names)[N]) {
+    return std::find(std::begin(names), std::end(names), name) != std::end(names);
 }
 
 }  // namespace
@@ -50,7 +55,7 @@ void ToMeasFileDriver::ApplicationValuesCount(ToInstExIdDa *id, const std::strin
     EboFile::TOMeasMatrix &r = *reader_;
     switch (ApplicationEntityOf(EntityNameOf(id))) {
         case ApplicationEntity::Measurement:
-            if (IsMeasurementSingle(a))
+            if (IsOneOf(a, kMeasurementSingle))
                 *count = 1;
             else if (a == "measurement_quantities" || a == "submatrices")
                 *count = r.GetChannelCount();
@@ -58,16 +63,15 @@ void ToMeasFileDriver::ApplicationValuesCount(ToInstExIdDa *id, const std::strin
                 *count = static_cast<int32_t>(comments_.size());
             break;
         case ApplicationEntity::Channel:
-            if (IsChannelSingle(a)) *count = 1;
+            if (IsOneOf(a, kChannelSingle)) *count = 1;
             break;
         case ApplicationEntity::Submatrix:
-            if (IsOneOf(a, {"name", "id", "number_of_rows", "measurement", "local_columns"}))
-                *count = 1;
+            if (IsOneOf(a, kSubmatrixSingle)) *count = 1;
             break;
         case ApplicationEntity::LocalColumn: {
-            const bool implicit = platform::EqualsNoCase(r.GetChannelType(IndexOfId(id)), "IMPLICIT");
-            if (IsOneOf(a, {"name", "id", "independent", "minimum", "maximum",
-                            "sequence_representation", "submatrix", "measurement_quantity"}))
+            const bool implicit =
+                platform::EqualsNoCase(r.GetChannelType(IndexOfId(id)), "IMPLICIT");
+            if (IsOneOf(a, kLocalColumnSingle))
                 *count = 1;
             else if (a == "generation_parameters")
                 *count = implicit ? 2 : 0;
@@ -76,7 +80,7 @@ void ToMeasFileDriver::ApplicationValuesCount(ToInstExIdDa *id, const std::strin
             break;
         }
         case ApplicationEntity::Comment:
-            if (IsOneOf(a, {"name", "description", "commentindex", "id", "ebomatrix"})) *count = 1;
+            if (IsOneOf(a, kCommentSingle)) *count = 1;
             break;
         case ApplicationEntity::DoubleSequence:
             if (a == "values") *count = r.GetValueCount(IndexOfId(id));

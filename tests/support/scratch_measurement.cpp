@@ -3,8 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
-#include <fstream>
 #include <charconv>
+#include <fstream>
 
 namespace ebotest {
 
@@ -35,8 +35,7 @@ std::string ScratchMeasurement::File(const std::string &name) const {
     return (dir_ / name).string();
 }
 
-std::string ScratchMeasurement::WriteData(const std::string &name,
-                                          const std::string &bytes) const {
+std::string ScratchMeasurement::WriteData(const std::string &name, const std::string &bytes) const {
     const std::string path = File(name);
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
     out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
@@ -61,12 +60,9 @@ std::string ScratchMeasurement::WriteHeader(const std::vector<std::string> &glob
 std::vector<std::string> Channel(const std::string &name, const std::string &dataType,
                                  int32_t count, const std::string &dataFile,
                                  const std::vector<std::string> &extra) {
-    std::vector<std::string> lines = {"200," + name,
-                                      "210,EXPLICIT",
-                                      "211," + dataFile,
-                                      "213,CHANNEL",
-                                      "214," + dataType,
-                                      "220," + std::to_string(count)};
+    std::vector<std::string> lines = {"200," + name,     "210,EXPLICIT",
+                                      "211," + dataFile, "213,CHANNEL",
+                                      "214," + dataType, "220," + std::to_string(count)};
     lines.insert(lines.end(), extra.begin(), extra.end());
     return lines;
 }
@@ -78,8 +74,8 @@ std::vector<std::string> ImplicitChannel(const std::string &name, int32_t count,
         auto result = std::to_chars(text, text + sizeof(text), v);
         return std::string(text, result.ptr);
     };
-    return {"200," + name,         "210,IMPLICIT",
-            "214,REAL64",          "220," + std::to_string(count),
+    return {"200," + name,          "210,IMPLICIT",
+            "214,REAL64",           "220," + std::to_string(count),
             "240," + number(start), "241," + number(increment)};
 }
 

@@ -2,10 +2,10 @@
 // does, for the value tests.
 #pragma once
 
-#include "boundary.h"
-
 #include <cstdint>
 #include <vector>
+
+#include "boundary.h"
 
 namespace ebotest {
 
@@ -24,8 +24,7 @@ OwnedId InstanceAt(EboDriver d, const char *entity, int32_t index);
 int32_t GetValues(EboDriver d, ToInstExIdDa *id, ValueRecord &record);
 
 // IndCountValues for attribute of id; the code goes to *code when given.
-int32_t CountValues(EboDriver d, ToInstExIdDa *id, const char *attribute,
-                    int32_t *code = nullptr);
+int32_t CountValues(EboDriver d, ToInstExIdDa *id, const char *attribute, int32_t *code = nullptr);
 
 // The DT_DOUBLE elements of a record (empty for another type).
 std::vector<double> Doubles(const ValueRecord &record);

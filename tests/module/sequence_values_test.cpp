@@ -1,0 +1,272 @@
+// Submatrix, local column and value sequence through IndGetValues on the rig
+// measurement (tests/fixtures/values): their attributes, the generation
+// parameters of an implicit column, and the value sequence read in ranges and
+// in portions across the ends of a channel, with every no-value delivered as
+// the host's default.
+#include <climits>
+#include <cmath>
+#include <ostream>
+
+#include "boundary.h"
+#include "value_access.h"
+
+namespace ebotest {
+namespace {
+
+enum RigChannel { kTime = 0, kSpeed = 1, kForce = 2, kPressure = 3, kOdd = 4, kPlain = 5 };
+constexpr int32_t kRigValues = 1000;
+
+// The values of rig.dat's explicit channels as the host receives them.
+double SpeedAt(int32_t i) {
+    return i == 10 || i == 500 ? kDoubleNoValue : i;
+}
+double ForceAt(int32_t i) {
+    // -1, the channel's own no-value, is stored at 3 and 999 and is the
+    // value of 396; -999, the file's, stands at 7.
+    return i == 3 || i == 999 || i == 396 || i == 7 ? kDoubleNoValue : i * 0.25 - 100.0;
+}
+double PressureAt(int32_t i) {
+    return 1000.0 + i;
+}
+
+std::vector<double> Expected(double (*at)(int32_t), int32_t first, int32_t n) {
+    std::vector<double> values;
+    for (int32_t i = first; i < first + n; ++i) values.push_back(at(i));
+    return values;
+}
+
+class RigSequenceTest : public BoundaryTest {
+protected:
+    void SetUp() override {
+        BoundaryTest::SetUp();
+        ASSERT_EQ(d_.Open(Fixture("values/rig.dat")), EBODRIV_OK);
+    }
+
+    Driver d_;
+};
+
+TEST_F(RigSequenceTest, SubmatrixAttributes) {
+    OwnedId sub = InstanceAt(d_, "submatrix", kPressure);
+    OwnedId column = InstanceAt(d_, "localcolumn", kPressure);
+    OwnedId measurement = InstanceAt(d_, "EBOMatrix", 0);
+
+    ValueRecord name("Name"), id("id"), rows("number_of_rows"), columns("local_columns"),
+        owner("measurement");
+    for (ValueRecord *r : {&name, &id, &rows, &columns, &owner})
+        EXPECT_EQ(GetValues(d_, sub.get(), *r), EBODRIV_OK);
+    EXPECT_EQ(name.Text(0), "Pressure");
+    ASSERT_EQ(id.type(), EBODRIV_DT_LONGLONG);
+    EXPECT_EQ(id.At<int64_t>(0), static_cast<int64_t>(sub->key));
+    ASSERT_EQ(rows.type(), EBODRIV_DT_LONG);
+    EXPECT_EQ(rows.At<int32_t>(0), kRigValues);
+    ASSERT_EQ(columns.count(), 1);
+    EXPECT_EQ(columns.Id(0)->key, column->key);
+    ASSERT_EQ(owner.count(), 1);
+    EXPECT_EQ(owner.Id(0)->key, measurement->key);
+
+    // The submatrix of another position has a key of its own.
+    OwnedId first = InstanceAt(d_, "submatrix", kTime);
+    ValueRecord firstId("id");
+    EXPECT_EQ(GetValues(d_, first.get(), firstId), EBODRIV_OK);
+    EXPECT_NE(firstId.At<int64_t>(0), id.At<int64_t>(0));
+}
+
+TEST_F(RigSequenceTest, SubmatrixUnknownNameAndOtherStart) {
+    OwnedId sub = InstanceAt(d_, "submatrix", kSpeed);
+    ValueRecord unknown("values"), later("name", 2);
+    EXPECT_EQ(GetValues(d_, sub.get(), unknown), EBODRIV_UNKNOWN_ATTRIBUTE);
+    EXPECT_EQ(unknown.type(), kUntouchedType);
+    EXPECT_EQ(GetValues(d_, sub.get(), later), EBODRIV_OK);
+    EXPECT_EQ(later.type(), kUntouchedType);
+}
+
+TEST_F(RigSequenceTest, LocalColumnAttributes) {
+    OwnedId explicitColumn = InstanceAt(d_, "localcolumn", kForce);
+    OwnedId implicitColumn = InstanceAt(d_, "localcolumn", kTime);
+    OwnedId sequence = InstanceAt(d_, "double_sequence", kForce);
+    OwnedId sub = InstanceAt(d_, "submatrix", kForce);
+    OwnedId channel = InstanceAt(d_, "EBOChannel", kForce);
+
+    ValueRecord name("name"), id("id"), independent("independent"), minimum("minimum"),
+        maximum("maximum"), representation("sequence_representation"), values("values"),
+        submatrix("submatrix"), quantity("measurement_quantity");
+    for (ValueRecord *r : {&name, &id, &independent, &minimum, &maximum, &representation, &values,
+                           &submatrix, &quantity})
+        EXPECT_EQ(GetValues(d_, explicitColumn.get(), *r), EBODRIV_OK) << r->record().attribute;
+    EXPECT_EQ(name.Text(0), "Force");
+    EXPECT_EQ(id.At<int64_t>(0), static_cast<int64_t>(explicitColumn->key));
+    ASSERT_EQ(independent.type(), EBODRIV_DT_SHORT);
+    EXPECT_EQ(independent.At<int16_t>(0), 0);
+    EXPECT_EQ(Doubles(minimum), std::vector<double>{-100.0});
+    EXPECT_EQ(Doubles(maximum), std::vector<double>{149.5});
+    EXPECT_EQ(representation.Text(0), "explicit");
+    ASSERT_EQ(values.count(), 1);
+    EXPECT_EQ(values.Id(0)->key, sequence->key);
+    EXPECT_STREQ(values.Id(0)->entity, "double_sequence");
+    ASSERT_EQ(submatrix.count(), 1);
+    EXPECT_EQ(submatrix.Id(0)->key, sub->key);
+    ASSERT_EQ(quantity.count(), 1);
+    EXPECT_EQ(quantity.Id(0)->key, channel->key);
+
+    // An implicit column has no value sequence.
+    ValueRecord implicitRepresentation("sequence_representation"), implicitValues("values");
+    EXPECT_EQ(GetValues(d_, implicitColumn.get(), implicitRepresentation), EBODRIV_OK);
+    EXPECT_EQ(implicitRepresentation.Text(0), "implicit_linear");
+    EXPECT_EQ(GetValues(d_, implicitColumn.get(), implicitValues), EBODRIV_OK);
+    EXPECT_EQ(implicitValues.type(), kUntouchedType);
+
+    ValueRecord unknown("unit_string"), later("minimum", 2);
+    EXPECT_EQ(GetValues(d_, explicitColumn.get(), unknown), EBODRIV_UNKNOWN_ATTRIBUTE);
+    EXPECT_EQ(unknown.type(), kUntouchedType);
+    EXPECT_EQ(GetValues(d_, explicitColumn.get(), later), EBODRIV_OK);
+    EXPECT_EQ(later.type(), kUntouchedType);
+}
+
+struct ParameterCase {
+    int32_t start;
+    int32_t requested;
+    std::vector<double> expected;  // empty: the record stays as passed
+};
+
+std::ostream &operator<<(std::ostream &os, const ParameterCase &c) {
+    return os << "start " << c.start << " requested " << c.requested;
+}
+
+class GenerationParametersTest : public RigSequenceTest,
+                                 public ::testing::WithParamInterface<ParameterCase> {};
+
+// Time: 1000 values from 10 in steps of 0.5.
+TEST_P(GenerationParametersTest, StartValueAndIncrementInRange) {
+    const ParameterCase &c = GetParam();
+    OwnedId column = InstanceAt(d_, "localcolumn", kTime);
+    ValueRecord record("generation_parameters", c.start, c.requested);
+    EXPECT_EQ(GetValues(d_, column.get(), record), EBODRIV_OK);
+    if (c.expected.empty()) {
+        EXPECT_EQ(record.type(), kUntouchedType);
+    } else {
+        EXPECT_EQ(Doubles(record), c.expected);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Rig, GenerationParametersTest,
+                         ::testing::Values(ParameterCase{1, 2, {10.0, 0.5}},
+                                           ParameterCase{1, 1, {10.0}},
+                                           ParameterCase{1, INT_MAX, {10.0, 0.5}},
+                                           ParameterCase{2, 5, {0.5}}, ParameterCase{3, 1, {}},
+                                           ParameterCase{0, 2, {}}, ParameterCase{INT_MIN, 2, {}}));
+
+TEST_F(RigSequenceTest, ExplicitColumnHasNoGenerationParameters) {
+    OwnedId column = InstanceAt(d_, "localcolumn", kSpeed);
+    ValueRecord record("generation_parameters", 1, 2);
+    EXPECT_EQ(GetValues(d_, column.get(), record), EBODRIV_OK);
+    EXPECT_EQ(record.type(), kUntouchedType);
+}
+
+struct RangeCase {
+    int32_t start;
+    int32_t requested;
+    int32_t first;  // index of the first value delivered
+    int32_t count;  // values delivered; 0: the record stays as passed
+};
+
+std::ostream &operator<<(std::ostream &os, const RangeCase &c) {
+    return os << "start " << c.start << " requested " << c.requested;
+}
+
+class SequenceRangeTest : public RigSequenceTest,
+                          public ::testing::WithParamInterface<RangeCase> {};
+
+TEST_P(SequenceRangeTest, DeliversTheRangeCutAtTheLastValue) {
+    const RangeCase &c = GetParam();
+    int32_t code = -1;
+    OwnedId id = InstanceAt(d_, "double_sequence", kSpeed);
+    ValueRecord record("values", c.start, c.requested);
+    code = GetValues(d_, id.get(), record);
+    EXPECT_EQ(code, EBODRIV_OK);
+    if (c.count == 0) {
+        EXPECT_EQ(record.type(), kUntouchedType);
+        return;
+    }
+    EXPECT_EQ(Doubles(record), Expected(SpeedAt, c.first, c.count));
+}
+
+INSTANTIATE_TEST_SUITE_P(Rig, SequenceRangeTest,
+                         ::testing::Values(RangeCase{1, 1000, 0, 1000}, RangeCase{1, 20, 0, 20},
+                                           RangeCase{991, 100, 990, 10}, RangeCase{1000, 1, 999, 1},
+                                           RangeCase{500, 3, 499, 3},
+                                           // The range end is computed in 64 bits.
+                                           RangeCase{2, INT_MAX, 1, 999},
+                                           RangeCase{INT_MAX, INT_MAX, 0, 0},
+                                           RangeCase{1001, 1, 0, 0}, RangeCase{1, 0, 0, 0},
+                                           RangeCase{1, -4, 0, 0},
+                                           // A start before the first value delivers nothing.
+                                           RangeCase{0, 5, 0, 0}, RangeCase{-3, 10, 0, 0},
+                                           RangeCase{INT_MIN, INT_MAX, 0, 0}));
+
+// A host reads the channel in portions; together they are the whole read,
+// whichever portion size, also where a portion crosses the channel's end.
+TEST_F(RigSequenceTest, PortionsMakeTheWholeChannel) {
+    struct Column {
+        int32_t channel;
+        double (*at)(int32_t);
+    };
+    for (const Column &column :
+         {Column{kSpeed, SpeedAt}, Column{kForce, ForceAt}, Column{kPressure, PressureAt}}) {
+        const std::vector<double> whole = SequenceValues(d_, column.channel, 1, kRigValues);
+        EXPECT_EQ(whole, Expected(column.at, 0, kRigValues));
+        for (int32_t portion : {1, 7, 333, 999, 1000, 1024}) {
+            std::vector<double> joined;
+            for (int32_t start = 1; start <= kRigValues; start += portion) {
+                int32_t code = -1;
+                std::vector<double> part =
+                    SequenceValues(d_, column.channel, start, portion, &code);
+                EXPECT_EQ(code, EBODRIV_OK);
+                EXPECT_EQ(part.size(),
+                          static_cast<size_t>(std::min(portion, kRigValues - start + 1)));
+                joined.insert(joined.end(), part.begin(), part.end());
+            }
+            EXPECT_EQ(joined, whole) << "channel " << column.channel << " portion " << portion;
+        }
+    }
+}
+
+TEST_F(RigSequenceTest, ChannelsWithoutValueArrayAnswer71) {
+    // Implicit (no array), no number format, data file missing.
+    for (int32_t channel : {kTime, kOdd, kPlain}) {
+        OwnedId id = InstanceAt(d_, "double_sequence", channel);
+        ValueRecord record("values", 1, 5);
+        EXPECT_EQ(GetValues(d_, id.get(), record), EBODRIV_NO_VALUE) << channel;
+        EXPECT_EQ(record.type(), kUntouchedType);
+    }
+}
+
+TEST_F(RigSequenceTest, OtherSequenceAttributesAreNothing) {
+    OwnedId id = InstanceAt(d_, "double_sequence", kSpeed);
+    ValueRecord record("name");
+    EXPECT_EQ(GetValues(d_, id.get(), record), EBODRIV_OK);
+    EXPECT_EQ(record.type(), kUntouchedType);
+}
+
+// Pressure's header gives no row length: reading its values computes it from
+// the file size, and the channel reports it from then on.
+TEST_F(RigSequenceTest, ReadingValuesKeepsTheComputedRowLength) {
+    EXPECT_EQ(SequenceValues(d_, kPressure, 5, 2), Expected(PressureAt, 4, 2));
+    OwnedId channel = InstanceAt(d_, "EBOChannel", kPressure);
+    ValueRecord offset("offset_for_block");
+    EXPECT_EQ(GetValues(d_, channel.get(), offset), EBODRIV_OK);
+    ASSERT_EQ(offset.type(), EBODRIV_DT_LONG);
+    EXPECT_EQ(offset.At<int32_t>(0), 8);
+}
+
+// The same values through ids made in lower-case letters.
+TEST_F(RigSequenceTest, EntityNameInAnyLetterCase) {
+    Status st;
+    std::vector<OwnedId> ids = GetInstances(d_, "DOUBLE_SEQUENCE", kForce, 1, st.ptr());
+    ASSERT_EQ(ids.size(), 1u);
+    ValueRecord record("VALUES", 1, 8);
+    EXPECT_EQ(GetValues(d_, ids[0].get(), record), EBODRIV_OK);
+    EXPECT_EQ(Doubles(record), Expected(ForceAt, 0, 8));
+}
+
+}  // namespace
+}  // namespace ebotest
