@@ -753,3 +753,32 @@ TEST(DataFiles, OffsetsBeyondFourGiB) {
 }
 
 }  // namespace
+
+namespace {
+
+// The example measurement of the repository (see scripts/make-example): a
+// scaled INT16 ramp in channel storage and two REAL32 channels sharing rows.
+TEST(ExampleMeasurement, ValuesOfItsFourChannels) {
+    TOEBOMatrix m;
+    ASSERT_TRUE(m.SetFileName(EBODRIV_FIXTURES_DIR "/../../examples/demo.dat"));
+    ASSERT_TRUE(m.LoadFile(true));
+    ASSERT_EQ(m.GetChannelCount(), 4);
+    const double pi = 3.14159265358979323846;
+    for (int i : {0, 1, 499, 999}) {
+        SCOPED_TRACE(i);
+        const double t = i * 0.01;
+        EXPECT_DOUBLE_EQ(m.GetValue(0, i), t);
+        EXPECT_EQ(m.GetValue(1, i), 30 * i * 0.1);
+        EXPECT_NEAR(m.GetValue(2, i), 1.5 + 0.5 * std::sin(2 * pi * 0.5 * t), 1e-6);
+        EXPECT_NEAR(m.GetValue(3, i), 20.0 + 60.0 * (1.0 - std::exp(-t / 4.0)), 1e-5);
+    }
+    double min = 0, max = 0;
+    ASSERT_TRUE(m.GetChannelExtend(1, min, max, -1, -1));
+    EXPECT_EQ(min, 0.0);
+    EXPECT_EQ(max, 29970 * 0.1);
+    ASSERT_TRUE(m.GetChannelExtend(2, min, max, -1, -1));
+    EXPECT_NEAR(min, 1.0, 1e-6);
+    EXPECT_NEAR(max, 2.0, 1e-6);
+}
+
+}  // namespace
