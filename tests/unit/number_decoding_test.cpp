@@ -32,9 +32,9 @@ std::ostream &operator<<(std::ostream &os, const DecodeCase &c) {
 
 class DecodeVectorTest : public ::testing::TestWithParam<DecodeCase> {};
 
-// The Part of the system that owns the format fixes these vectors; the
-// scalar decoder (with the bytes reversed in place first, as loading does)
-// and the bulk decoder must agree with them bit for bit.
+// Known stored bytes and their doubles; the scalar decoder (with the bytes
+// reversed in place first, as loading does) and the bulk decoder must agree
+// with them bit for bit.
 TEST_P(DecodeVectorTest, DecodesToExpectedDouble) {
     const DecodeCase &c = GetParam();
     ASSERT_EQ(static_cast<size_t>(EboFile::StoredWidth(Code(c.format))), c.bytes.size());
