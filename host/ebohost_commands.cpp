@@ -1,7 +1,7 @@
 // The command table and the generic commands that work through the exports
-// alone: info, count, list, get, param. To add a command, write its function
-// (here or in a file ebohost_<name>.cpp, declared in ebohost_commands.h) and
-// add one line to kCommands.
+// alone: info, count, list, get, param, key, resolve. To add a command, write
+// its function (here or in a file ebohost_<name>.cpp, declared in
+// ebohost_commands.h) and add one line to kCommands.
 #include "ebohost_commands.h"
 #include "ebohost_values.h"
 
@@ -153,6 +153,51 @@ int RunParam(CommandContext &ctx, const std::vector<std::string> &args) {
     return kExitOk;
 }
 
+int RunKey(CommandContext &ctx, const std::vector<std::string> &args) {
+    int32_t index = 0;
+    if (!ParseInt(args[2], index) || index < 0)
+        return Fail(kExitUsage, "INDEX must be a number from 0 on: " + args[2]);
+    OpenedDriver driver(ctx);
+    if (!driver.Open(args[0], true)) return kExitFailed;
+    StatusRecord st(ctx.host());
+    std::vector<uintptr_t> ids = GetIds(ctx, driver.get(), args[1], index, 1, st);
+    if (st.code() != EBODRIV_OK || ids.empty() || ids[0] == 0) {
+        ReleaseIds(ctx, ids);
+        return Fail(kExitFailed, "no instance " + args[2] + " of " + args[1] + ": " +
+                                     DescribeCode(st.code()));
+    }
+    HostString key(ctx.host(), "");
+    st.Reset();
+    ctx.api().IndGetPersistentInstanceKey(driver.get(), reinterpret_cast<ToInstExIdDa *>(ids[0]),
+                                          key.ptr(), st.ptr());
+    ReleaseIds(ctx, ids);
+    if (st.code() != EBODRIV_OK)
+        return Fail(kExitFailed, "IndGetPersistentInstanceKey answered " + DescribeCode(st.code()));
+    std::printf("%s\n", key.str().c_str());
+    return kExitOk;
+}
+
+int RunResolve(CommandContext &ctx, const std::vector<std::string> &args) {
+    // The key as one argument, or its words as separate arguments.
+    std::string text = args[1];
+    for (size_t i = 2; i < args.size(); ++i) text += " " + args[i];
+    OpenedDriver driver(ctx);
+    if (!driver.Open(args[0], true)) return kExitFailed;
+    HostString key(ctx.host(), text);
+    StatusRecord st(ctx.host());
+    ToInstExIdDa *id = nullptr;
+    ctx.api().IndGetInstanceByPersistentInstanceKey(driver.get(), key.ptr(), &id, st.ptr());
+    const std::vector<uintptr_t> made{reinterpret_cast<uintptr_t>(id)};
+    int code = kExitOk;
+    if (st.code() != EBODRIV_OK || id == nullptr)
+        code = Fail(kExitFailed, "no instance for the key \"" + text + "\": " +
+                                     DescribeCode(st.code()));
+    else
+        std::printf("%s\n", DescribeId(ctx.host(), id).c_str());
+    ReleaseIds(ctx, made);
+    return code;
+}
+
 const Command kCommands[] = {
     {"info", "FILE", "open FILE and report what the driver answers", 1, 1, RunInfo},
     {"browse", "FILE",
@@ -178,6 +223,12 @@ const Command kCommands[] = {
      "send the parameter REQUEST, or call METHOD (FileNameGet, FilePathGet,\n"
      "      NiceDescriptionGet), and print the response",
      2, 2, RunParam},
+    {"key", "FILE ENTITY INDEX", "persistent key of instance INDEX (from 0) of ENTITY", 3, 3,
+     RunKey},
+    {"resolve", "FILE KEY",
+     "key, entity and name of the instance a persistent KEY names (one argument\n"
+     "      in quotes, or its words as separate arguments)",
+     2, 3, RunResolve},
 };
 
 }  // namespace
