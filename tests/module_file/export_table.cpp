@@ -103,6 +103,9 @@ void ParsePe(const Image &image, ExportTable &table) {
     const uint32_t exportRva = image.U32(directories);
     if (exportRva == 0) throw std::runtime_error("no export directory");
     const uint64_t sections = optional + optionalSize;
+    auto directoryRva = [&](uint32_t index) -> uint32_t {
+        return index < directoryCount ? image.U32(directories + 8ull * index) : 0;
+    };
 
     auto fileOffset = [&](uint32_t rva) -> uint64_t {
         for (uint32_t i = 0; i < sectionCount; ++i) {
@@ -129,6 +132,24 @@ void ParsePe(const Image &image, ExportTable &table) {
         std::string name = image.Text(fileOffset(image.U32(names + 4ull * i)));
         uint32_t index = image.U16(ordinals + 2ull * i);
         table.exports.push_back({name, base + index});
+    }
+
+    // Import and delay-import descriptors (20 and 32 bytes, the DLL name's
+    // address at 12 and 4), each list ended by a descriptor without a name.
+    const uint32_t kImport = 1, kDelayImport = 13;
+    if (uint32_t rva = directoryRva(kImport)) {
+        for (uint64_t at = fileOffset(rva);; at += 20) {
+            uint32_t name = image.U32(at + 12);
+            if (name == 0) break;
+            table.imports.push_back(image.Text(fileOffset(name)));
+        }
+    }
+    if (uint32_t rva = directoryRva(kDelayImport)) {
+        for (uint64_t at = fileOffset(rva);; at += 32) {
+            uint32_t name = image.U32(at + 4);
+            if (name == 0) break;
+            table.delayImports.push_back(image.Text(fileOffset(name)));
+        }
     }
 }
 

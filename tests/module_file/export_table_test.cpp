@@ -1,11 +1,13 @@
 // The built module exports exactly the 27 driver functions and nothing else
 // (no run-time or C++ library symbols); on Windows its export table names the
-// module "EboDriv.dll" and numbers the functions 1 to 27 in alphabetical order.
+// module "EboDriv.dll" and numbers the functions 1 to 27 in alphabetical order,
+// and the DLL needs nothing but Windows' own DLLs to load.
 #include "export_table.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
 #include <string>
 #include <vector>
 
@@ -75,6 +77,20 @@ TEST_F(ModuleExportTable, NamesTheDllAndNumbersTheFunctionsAlphabetically) {
         EXPECT_EQ(byOrdinal[i].first, i + 1) << byOrdinal[i].second;
         EXPECT_EQ(byOrdinal[i].second, kExports[i]);
     }
+}
+
+TEST_F(ModuleExportTable, WindowsModuleImportsOnlySystemDlls) {
+#ifndef _WIN32
+    GTEST_SKIP() << "the GCC and C++ run-times are linked in on Windows only";
+#endif
+    // Anything else (libstdc++-6.dll, libgcc_s_dw2-1.dll, libwinpthread-1.dll)
+    // is missing on a plain Windows machine, and the host could not load us.
+    for (std::string dll : table_.imports) {
+        for (char &c : dll) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+        EXPECT_TRUE(dll == "KERNEL32.DLL" || dll == "USER32.DLL" || dll == "MSVCRT.DLL") << dll;
+    }
+    EXPECT_FALSE(table_.imports.empty());
+    EXPECT_TRUE(table_.delayImports.empty());
 }
 
 }  // namespace
