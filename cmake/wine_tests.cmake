@@ -7,8 +7,11 @@ find_program(EBODRIV_WINEBOOT wineboot)
 find_program(EBODRIV_WINESERVER wineserver)
 
 set(EBODRIV_WINE_PREFIX ${CMAKE_BINARY_DIR}/wineprefix)
+# No display: a message box that a test reaches through the module returns at
+# once instead of waiting for a click, on a desktop as on a CI machine.
 set(EBODRIV_WINE_ENVIRONMENT
-    "WINEPREFIX=${EBODRIV_WINE_PREFIX}" "WINEDEBUG=-all" "WINEDLLOVERRIDES=mscoree,mshtml=")
+    "WINEPREFIX=${EBODRIV_WINE_PREFIX}" "WINEDEBUG=-all" "WINEDLLOVERRIDES=mscoree,mshtml="
+    "DISPLAY=")
 
 # Gives every test of the calling directory the Wine environment and the
 # prefix as a fixture.
