@@ -2,15 +2,13 @@
 // the resource the host looks up (type "STPFILES", id 101, German (Germany)),
 // on Linux as the file beside the module. Either holds the bytes of the
 // configuration file of the sources, unchanged.
+#include "module_resource.h"
+
 #include <gtest/gtest.h>
 
 #include <fstream>
 #include <sstream>
 #include <string>
-
-#ifdef _WIN32
-#include <windows.h>
-#endif
 
 namespace {
 
@@ -24,22 +22,16 @@ std::string ReadBytes(const std::string &path) {
 TEST(BrowserConfiguration, TravelsWithTheModuleUnchanged) {
     const std::string expected = ReadBytes(EBODRIV_BROWSER_CONFIG);
     ASSERT_FALSE(expected.empty()) << EBODRIV_BROWSER_CONFIG;
+    std::string actual;
 #ifdef _WIN32
-    HMODULE module = LoadLibraryA(EBODRIV_MODULE_PATH);
-    ASSERT_NE(module, nullptr) << EBODRIV_MODULE_PATH << " error " << GetLastError();
-    HRSRC resource = FindResourceExA(module, "STPFILES", MAKEINTRESOURCEA(101),
-                                     MAKELANGID(LANG_GERMAN, SUBLANG_GERMAN));
-    ASSERT_NE(resource, nullptr) << "error " << GetLastError();
-    HGLOBAL loaded = LoadResource(module, resource);
-    ASSERT_NE(loaded, nullptr);
-    const char *data = static_cast<const char *>(LockResource(loaded));
-    ASSERT_NE(data, nullptr);
-    std::string actual(data, SizeofResource(module, resource));
-    FreeLibrary(module);
+    const int kGerman = 0x07, kGermany = 0x01;  // LANG_GERMAN, SUBLANG_GERMAN
+    std::string error;
+    ASSERT_TRUE(testing_support::ReadModuleResource(EBODRIV_MODULE_PATH, "STPFILES", 101, kGerman,
+                                                    kGermany, actual, error))
+        << error;
 #else
     std::string modulePath = EBODRIV_MODULE_PATH;
-    std::string beside = modulePath.substr(0, modulePath.find_last_of('/') + 1) + "EboDriv.stp";
-    std::string actual = ReadBytes(beside);
+    actual = ReadBytes(modulePath.substr(0, modulePath.find_last_of('/') + 1) + "EboDriv.stp");
 #endif
     EXPECT_EQ(actual.size(), expected.size());
     EXPECT_TRUE(actual == expected);

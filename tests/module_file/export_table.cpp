@@ -159,7 +159,9 @@ std::string ParseExportTable(const std::string &bytes, ExportTable &table) {
     table = ExportTable{};
     Image image(bytes);
     try {
-        if (bytes.compare(0, 4, "\x7f" "ELF") == 0) {
+        if (bytes.compare(0, 4,
+                          "\x7f"
+                          "ELF") == 0) {
             ParseElf(image, table);
         } else if (bytes.compare(0, 2, "MZ") == 0) {
             ParsePe(image, table);

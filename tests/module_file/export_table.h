@@ -17,9 +17,9 @@ struct Export {
 
 struct ExportTable {
     bool pe = false;
-    std::string moduleName;          // PE only: the DLL name in the export directory
-    uint32_t functionCount = 0;      // PE only: entries of the address table, named or not
-    std::vector<Export> exports;     // in the file's order (PE: sorted name table)
+    std::string moduleName;                 // PE only: the DLL name in the export directory
+    uint32_t functionCount = 0;             // PE only: entries of the address table, named or not
+    std::vector<Export> exports;            // in the file's order (PE: sorted name table)
     std::vector<std::string> imports;       // PE only: DLLs named by the import directory
     std::vector<std::string> delayImports;  // PE only: DLLs loaded on first use
 };

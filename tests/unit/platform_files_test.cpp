@@ -106,9 +106,7 @@ TEST(InputFile, SizesAndOffsetsBeyondFourGibibytes) {
     ScratchDir dir;
     const int64_t hole = (int64_t(5) << 30) + 3;  // past 2^32, not a multiple of anything
     std::string path = dir.File("large.bin");
-    {
-        std::ofstream create(path, std::ios::binary);
-    }
+    { std::ofstream create(path, std::ios::binary); }
     std::error_code error;
     // A sparse file on the usual file systems: no 5 GiB are written.
     std::filesystem::resize_file(path, static_cast<std::uintmax_t>(hole), error);
