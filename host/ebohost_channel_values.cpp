@@ -309,7 +309,8 @@ int RunExport(CommandContext &ctx, const std::vector<std::string> &args) {
         std::string title = columns[c]->name();
         const std::string &unit = columns[c]->unit();
         if (unit.find_first_not_of(' ') != std::string::npos) title += " [" + unit + "]";
-        line += (c > 0 ? "," : "") + CsvField(title);
+        if (c > 0) line += ',';
+        line += CsvField(title);
     }
     std::printf("%s\n", line.c_str());
 

@@ -3,7 +3,7 @@
 // its local column (implicit, given by two generation parameters, or
 // explicit) and the value sequence of an explicit column, read in ranges.
 #include <cstdint>
-#include <vector>
+#include <memory>
 
 #include "driver/application_entity.h"
 #include "driver/meas_file_driver.h"
@@ -115,13 +115,14 @@ void ToMeasFileDriver::DoubleSequenceValuesGet(int32_t p, ToValueDa *value, Driv
 
     // Only the requested range is read: a host that reads a long channel in
     // portions reads its data file about once.
-    std::vector<double> values(static_cast<size_t>(count));
-    if (!ReadChannelRange(p, start - 1, count, values.data())) {
+    // (Not value-initialised: the read writes every element.)
+    auto values = std::make_unique_for_overwrite<double[]>(static_cast<size_t>(count));
+    if (!ReadChannelRange(p, start - 1, count, values.get())) {
         plugin::SetCode(status, EBODRIV_NO_VALUE);
         return;
     }
-    ReplaceNoValues(values.data(), count, p);
-    plugin::FillValue(value, values.data(), static_cast<int32_t>(count));
+    ReplaceNoValues(values.get(), count, p);
+    plugin::FillValue(value, values.get(), static_cast<int32_t>(count));
 }
 
 }  // namespace driver
