@@ -137,7 +137,7 @@ public:
             increment_ = static_cast<const double *>(p->record().data)[1];
             std::unique_ptr<HostValue> rows = reader_.Get(channel_, "no_of_values");
             if (!rows || rows->record().type != EBODRIV_DT_LONG || rows->record().count < 1)
-                return false;
+                return Refuse("channel " + name_ + " has no value count");
             count_ = static_cast<const int32_t *>(rows->record().data)[0];
             return true;
         }

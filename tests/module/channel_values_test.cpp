@@ -2,6 +2,7 @@
 // type on the rig measurement (tests/fixtures/values), the filling rule for
 // starts other than 1, the data type names, the references, and the numbered
 // attribute values cleaned of either no-value marker.
+#include <cfloat>
 #include <ostream>
 
 #include "boundary.h"
@@ -154,10 +155,10 @@ INSTANTIATE_TEST_SUITE_P(Rig, ChannelDataTypeTest,
                                            DataTypeCase{kOdd, "DT_UNKNOWN"},
                                            DataTypeCase{kPlain, "DT_DOUBLE"}));
 
-class ChannelTypeNameTest : public BoundaryTest {};
+class ScratchChannelTest : public BoundaryTest {};
 
 // Every stored number format by name, in any letter case.
-TEST_F(ChannelTypeNameTest, DataTypeNameOfEveryFormat) {
+TEST_F(ScratchChannelTest, DataTypeNameOfEveryFormat) {
     const std::pair<const char *, const char *> kTypes[] = {
         {"REAL48", "DT_DOUBLE"}, {"INT16", "DT_SHORT"},     {"INT32", "DT_LONG"},
         {"WORD8", "DT_BYTE"},    {"WORD16", "DT_SHORT"},    {"WORD32", "DT_LONG"},
@@ -220,6 +221,40 @@ TEST_F(RigTest, ForeignKeyAddressesTheFirstChannel) {
     ValueRecord record("name");
     EXPECT_EQ(GetValues(d_, &foreign, record), EBODRIV_OK);
     EXPECT_EQ(record.Text(0), "Time");
+}
+
+// After a Refresh that dropped channels, an id of a position the file no
+// longer has gets the neutral answers; the extent is that of a channel
+// without values.
+TEST_F(ScratchChannelTest, PositionBeyondTheChannelsAfterRefresh) {
+    ScratchMeasurement m;
+    m.WriteData("v.r32", LittleEndian<float>({1.0f, 2.0f}));
+    const std::string path =
+        m.WriteHeader({}, {Channel("a", "REAL32", 2, "v.r32"), Channel("b", "REAL32", 2, "v.r32")});
+    Driver d;
+    ASSERT_EQ(d.Open(path), EBODRIV_OK);
+    OwnedId channel = InstanceAt(d, "EBOChannel", 1);
+    OwnedId column = InstanceAt(d, "localcolumn", 1);
+    m.WriteHeader({}, {Channel("a", "REAL32", 2, "v.r32")});
+    ASSERT_EQ(Api().IndRefresh(d), 1);
+
+    ValueRecord name("name"), rows("no_of_values"), minimum("minimum"), maximum("maximum");
+    for (ValueRecord *r : {&name, &rows, &minimum, &maximum})
+        EXPECT_EQ(GetValues(d, channel.get(), *r), EBODRIV_OK) << r->record().attribute;
+    EXPECT_EQ(name.Text(0), "");
+    EXPECT_EQ(rows.At<int32_t>(0), 0);
+    EXPECT_EQ(Doubles(minimum), std::vector<double>{DBL_MAX});
+    EXPECT_EQ(Doubles(maximum), std::vector<double>{-DBL_MAX});
+    ValueRecord columnMaximum("maximum");
+    EXPECT_EQ(GetValues(d, column.get(), columnMaximum), EBODRIV_OK);
+    EXPECT_EQ(Doubles(columnMaximum), std::vector<double>{-DBL_MAX});
+    EXPECT_EQ(SequenceValues(d, 0, 1, 2), (std::vector<double>{1.0, 2.0}));
+    OwnedId sequence = InstanceAt(d, "double_sequence", 0);
+    ToInstExIdDa gone = *sequence;
+    gone.key = channel->key;  // a key of position 1
+    ValueRecord values("values", 1, 2);
+    EXPECT_EQ(GetValues(d, &gone, values), EBODRIV_OK);
+    EXPECT_EQ(values.type(), kUntouchedType);
 }
 
 TEST_F(RigTest, LockedRecordIsLeftAsPassed) {
