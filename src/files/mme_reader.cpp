@@ -276,8 +276,11 @@ std::string TOMMEMatrix::GetChannelDataType(int) {
 double TOMMEMatrix::GetChannelNoValue(int) {
     return kMmeNoValue;
 }
-int TOMMEMatrix::GetChannelDisplayType(int) {
-    return 0;
+// A generated time channel holds times (seconds from the test's time zero),
+// as a header file's channel whose display key says time; the listed
+// channels hold plain numbers.
+int TOMMEMatrix::GetChannelDisplayType(int ch) {
+    return HasRecord(ch) && channels_[size_t(ch)].isTimeChannel ? 1 : 0;
 }
 
 bool TOMMEMatrix::CheckChannelDatFile(int ch) {

@@ -96,6 +96,7 @@ public:
     bool SetChannelDataType(int ch, const std::string &text) override;
     bool GetChannelExtend(int ch, double &min, double &max, int first, int last) override;
     double GetChannelNoValue(int ch) override;
+    // 1 for a generated time channel (its values are times), 0 otherwise.
     int GetChannelDisplayType(int ch) override;
     bool CheckChannelDatFile(int ch) override;
     std::string GetChannelDatFile(int ch) override;

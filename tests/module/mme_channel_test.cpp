@@ -160,9 +160,11 @@ INSTANTIATE_TEST_SUITE_P(
         AttributeCase{C, kHeadX, "datatype", S, "DT_DOUBLE", 0},
         AttributeCase{C, kTimeHead, "datatype", S, "DT_DOUBLE", 0},
         AttributeCase{C, kTimeHead, "chndatatype", S, "REAL64", 0},
-        // The times are seconds from the test's time zero, not dates.
-        AttributeCase{C, kTimeHead, "display", S, "numeric", 0},
+        // A time channel holds times, the listed channels plain numbers.
+        AttributeCase{C, kTimeHead, "display", S, "time", 0},
+        AttributeCase{C, kTimeMissing, "display", S, "time", 0},
         AttributeCase{C, kHeadX, "display", S, "numeric", 0},
+        AttributeCase{C, kMissing, "display", S, "numeric", 0},
         // The numbered attribute values the format does not have.
         AttributeCase{C, kHeadX, "ChnAttrVal1", D, nullptr, NV},
         AttributeCase{C, kHeadX, "chnattrval6", D, nullptr, NV},

@@ -227,7 +227,6 @@ TEST_F(MmeFixtureSet, PropertiesThisFormatLacksAreNeutral) {
     for (int ch : {kHeadX, kTimeHead}) {
         EXPECT_EQ(reader->GetChannelType(ch), "EXPLICIT");
         EXPECT_EQ(reader->GetChannelDataType(ch), "REAL64");
-        EXPECT_EQ(reader->GetChannelDisplayType(ch), 0);
         EXPECT_EQ(reader->GetChannelReservedValue(ch), -1);
         EXPECT_FALSE(reader->GetChannelReservedFlag(ch));
         EXPECT_EQ(reader->GetFileChnBitmask(ch) + reader->GetFileChnPointer1stValue(ch) +
@@ -240,6 +239,10 @@ TEST_F(MmeFixtureSet, PropertiesThisFormatLacksAreNeutral) {
                       reader->GetFileChnKeywordForNoValues(ch),
                   "");
     }
+    // Only a time channel holds times.
+    EXPECT_EQ(reader->GetChannelDisplayType(kHeadX), 0);
+    EXPECT_EQ(reader->GetChannelDisplayType(kTimeHead), 1);
+    EXPECT_EQ(reader->GetChannelDisplayType(99), 0);
     // Nothing is changed in memory.
     EXPECT_FALSE(reader->SetChannelName(kHeadX, "new"));
     EXPECT_FALSE(reader->SetChannelComment(kHeadX, "new"));
