@@ -1,0 +1,157 @@
+#include "matrix_walk.h"
+
+#include <algorithm>
+#include <string>
+
+#include "check.h"
+#include "files/meas_matrix.h"
+
+namespace fuzz {
+
+namespace {
+
+// Keeps the compiler from dropping reads whose only purpose is that the
+// sanitizers see them.
+volatile double doubleSink;
+volatile size_t sizeSink;
+
+void Consume(double v) {
+    doubleSink = v;
+}
+void Consume(const std::string &text) {
+    sizeSink = text.size();
+}
+
+// Channels beyond this many are walked only by their count; a fuzz input is
+// far smaller, and the hostile-header tests cover huge channel lists.
+constexpr int kMaxWalkedChannels = 512;
+
+void WalkGlobals(EboFile::TOMeasMatrix &m) {
+    Consume(m.GetFileName());
+    Consume(m.GetOriginKeyword());
+    Consume(m.GetRevisionNumber());
+    Consume(m.GetTimeFormat());
+    Consume(m.GetNoValue());
+    Consume(m.GetByteOrder());
+    Consume(m.GetFontName());
+    Consume(m.GetFontSize());
+    Consume(m.GetPropFontName());
+    Consume(m.GetPropFontSize());
+    Consume(m.GetMaxValueCount());
+    for (int number = 0; number <= 5; ++number) {
+        int n = number;
+        Consume(m.GetAddText(n));
+    }
+    std::string text;
+    for (int number = -1; number <= 21; ++number) {
+        text = "x";
+        if (!m.GetGlobalText(number, text)) Check(text.empty(), "GetGlobalText failed with a text");
+    }
+    int comments = m.GetDataSetCommentCount();
+    Check(comments >= 0, "negative comment count");
+    for (int i = -1; i <= comments && i <= 4096; ++i) {
+        text = "x";
+        bool got = m.GetDataSetComment(i, text);
+        if (!got) Check(text.empty(), "GetDataSetComment failed with a text");
+        if (i < 0 || i >= comments) Check(!got, "GetDataSetComment outside the comments");
+        text = "x";
+        if (!m.GetDataSetCommentName(i, text))
+            Check(text.empty(), "GetDataSetCommentName failed with a text");
+    }
+}
+
+void WalkProperties(EboFile::TOMeasMatrix &m, int ch) {
+    Consume(m.GetChannelName(ch));
+    Consume(m.GetChannelComment(ch));
+    Consume(m.GetUnitName(ch));
+    Consume(m.GetChannelType(ch));
+    Consume(m.GetChannelDataType(ch));
+    Consume(m.GetChannelNoValue(ch));
+    Consume(m.GetChannelDisplayType(ch));
+    Consume(m.CheckChannelDatFile(ch));
+    Consume(m.GetChannelDatFile(ch));
+    for (int number = -1; number <= 6; ++number) Consume(m.GetRegVar(ch, number));
+    for (int number = -1; number <= 5; ++number) Consume(m.GetFileChnAttrInt(ch, number));
+    for (int number = -1; number <= 2; ++number) Consume(m.GetFileChnAttrTxt(ch, number));
+    Consume(m.GetChannelReservedValue(ch));
+    Consume(m.GetChannelReservedFlag(ch));
+    Consume(m.GetFileChnMomoKey(ch));
+    Consume(m.GetFileChnSeperatorSymbol(ch));
+    Consume(m.GetFileChnBitmask(ch));
+    Consume(m.GetFileChnStorageMode(ch));
+    Consume(m.GetFileChnExponentSymbol(ch));
+    Consume(m.GetFileChnDecimalSymbol(ch));
+    Consume(m.GetFileChnKeywordForNoValues(ch));
+    Consume(m.GetFileChnPointer1stValue(ch));
+    Consume(m.GetFileChnOffsetForBlock(ch));
+    Consume(m.GetFileChnLocalAsciiPointer(ch));
+}
+
+void WalkValues(EboFile::TOMeasMatrix &m, int ch, uint32_t seed, int64_t limit) {
+    const int count = m.GetValueCount(ch);
+    Check(count >= 0, "negative value count");
+    for (int i : {-1, 0, 1, count / 2, count - 2, count - 1, count}) Consume(m.GetValue(ch, i));
+
+    const double *values = m.GetValues(ch);
+    if (values != nullptr) Check(count <= limit, "a value array longer than the files can hold");
+    if (values != nullptr && count > 0) {
+        // The array holds count values: its ends are readable.
+        Consume(values[0]);
+        Consume(values[count - 1]);
+        Consume(m.GetValue(ch, count - 1));
+    }
+
+    double lo = 0, hi = 0;
+    const int last = count - 1;
+    const int a = count > 0 ? static_cast<int>(seed % static_cast<uint32_t>(count)) : 0;
+    const int b = count > 0 ? static_cast<int>((seed >> 8) % static_cast<uint32_t>(count)) : 0;
+    const int ranges[][2] = {{-1, -1}, {0, last},        {a, b},  {b, a}, {-1, a},
+                             {a, -1},  {last, last + 5}, {-7, 1}, {5, 2}};
+    for (const auto &r : ranges) {
+        lo = 1.5;
+        hi = -2.5;
+        if (m.GetChannelExtend(ch, lo, hi, r[0], r[1])) {
+            Consume(lo);
+            Consume(hi);
+        }
+    }
+
+    Consume(m.UnloadChannel(ch));
+    Consume(m.GetValue(ch, std::max(0, last)));
+}
+
+}  // namespace
+
+void WalkMatrix(EboFile::TOMeasMatrix &m, uint32_t seed, size_t fileBytes) {
+    const int64_t limit = std::max<int64_t>(static_cast<int64_t>(fileBytes), 65536);
+    WalkGlobals(m);
+    const int channels = m.GetChannelCount();
+    Check(channels >= 0, "negative channel count");
+    // Listed channels and their generated time channels.
+    Check(channels <= 2 * limit, "more channels than the files can hold");
+    const int walked = std::min(channels, kMaxWalkedChannels);
+    for (int ch : {-1, channels, channels + 1}) {
+        WalkProperties(m, ch);
+        WalkValues(m, ch, seed, limit);
+    }
+    for (int ch = 0; ch < walked; ++ch) {
+        WalkProperties(m, ch);
+        WalkValues(m, ch, seed + static_cast<uint32_t>(ch), limit);
+    }
+    Consume(m.UnloadAllChannels());
+    // Values loaded again after the unload, then the setters, which change a
+    // loaded channel's record under its values.
+    for (int ch = 0; ch < walked; ++ch) {
+        Consume(m.GetValue(ch, 0));
+        Consume(m.SetChannelName(ch, "n"));
+        Consume(m.SetChannelComment(ch, "c"));
+        Consume(m.SetUnitName(ch, "u"));
+        Consume(m.SetChannelType(ch, "IMPLICIT"));
+        Consume(m.SetChannelDataType(ch, (seed >> ch % 8) & 1 ? "real64" : "WORD8"));
+        Consume(m.SetValueCount(ch, 3));
+        Consume(m.SetValue(ch, 0, 1.0));
+        WalkValues(m, ch, seed ^ 0x5a5a5a5au, limit);
+    }
+}
+
+}  // namespace fuzz

@@ -1,0 +1,23 @@
+// Asks a loaded measurement reader everything its interface offers: every
+// global property and comment, and for every channel (and for indexes just
+// outside the channel list) every property, values at the ends and in the
+// middle, the whole value array, the extent over several ranges, unloading
+// and loading again. Checks what must hold for any file.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+namespace EboFile {
+class TOMeasMatrix;
+}
+
+namespace fuzz {
+
+// seed varies the value ranges asked for. fileBytes is the size of all the
+// reader's files together: no channel list and no value array may be longer
+// than that, or than 65536 entries for small files (the readers' rule, so
+// that counts in a file alone never make them allocate).
+void WalkMatrix(EboFile::TOMeasMatrix &matrix, uint32_t seed, size_t fileBytes);
+
+}  // namespace fuzz
