@@ -2,6 +2,7 @@
 // properties the reader answers. Value access is in mme_values.cpp.
 #include "files/mme_reader.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cstdio>
 #include <new>
@@ -100,6 +101,9 @@ bool TOMMEMatrix::ReadChannelList(LineSource &list) {
             if (!ParseLong(line.value, count)) return false;
             ConvertLongPrefix(line.value, &overflow);
             if (overflow || count <= 0) return false;
+            // Records are made for every announced channel, named or not: a
+            // count beyond the list's size in bytes is no channel list.
+            if (count > std::max<int64_t>(list.FileSize(), kMinMmeArrayLimit)) return false;
             channels_.resize(channels_.size() + static_cast<size_t>(count));
             counted = true;
         } else if (line.key.size() == kChannelNameKeyLength &&
@@ -127,6 +131,7 @@ void TOMMEMatrix::ReadChannelFileHeader(oMMEChannelHeader &record, int ch) {
     if (!CheckChannelDatFile(ch)) return;
     LineSource file(kHeaderChunk);
     if (!file.Open(record.dataFileName)) return;
+    record.fileBytes = std::max<int64_t>(file.FileSize(), 0);
     MmeLine line;
     while (ReadMmeLine(file, line) && line.kind == MmeLineKind::Key)
         ApplyChannelFileKey(record, line);
@@ -161,6 +166,7 @@ void TOMMEMatrix::AddTimeChannels() {
             if (time.sampleCount == channel.sampleCount && time.startTime == channel.startTime &&
                 time.sampleInterval == channel.sampleInterval) {
                 match = t;
+                channels_[t].fileBytes = std::max(time.fileBytes, channel.fileBytes);
                 break;
             }
         }
@@ -170,6 +176,7 @@ void TOMMEMatrix::AddTimeChannels() {
             time.sampleCount = channels_[r].sampleCount;
             time.startTime = channels_[r].startTime;
             time.sampleInterval = channels_[r].sampleInterval;
+            time.fileBytes = channels_[r].fileBytes;
             time.unit = "s";
             time.name = TimeChannelName(time.startTime, time.sampleInterval);
             channels_.push_back(std::move(time));

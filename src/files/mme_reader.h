@@ -34,6 +34,12 @@ constexpr double kMmeNoValue = DBL_MAX;
 // Samples between two remembered line offsets of a channel file.
 constexpr int32_t kMmeCheckpointStride = 4096;
 
+// The longest value array GetValues gives for a small channel file (a file
+// shorter than its sample count still gets its missing samples as no-values),
+// and the most channels a small channel list may announce; beyond it, arrays
+// and channel lists are bounded by the file's size in bytes.
+constexpr int64_t kMinMmeArrayLimit = 65536;
+
 struct oMMEChannelHeader {
     bool isTimeChannel = false;
     std::string name;
@@ -47,6 +53,11 @@ struct oMMEChannelHeader {
     std::vector<double> values;
     double startTime = 0.0;
     double sampleInterval = 0.0;
+    // Bytes of the channel file when it was last read (for a time channel the
+    // largest of those of its channels): GetValues hands out no array longer
+    // than this or kMinMmeArrayLimit, so a sample count alone cannot make the
+    // reader allocate beyond what the files can hold.
+    int64_t fileBytes = 0;
 
     bool loaded = false;  // values holds what the file gave
 

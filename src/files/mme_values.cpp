@@ -68,6 +68,7 @@ bool TOMMEMatrix::ScanChannelFile(int ch, std::vector<double> *keep) {
     if (!file.Open(record.dataFileName)) return false;
     try {
         const size_t wanted = WantedSamples(record);
+        record.fileBytes = std::max<int64_t>(file.FileSize(), 0);
         std::vector<double> values;
         if (keep != nullptr) {
             // Every data line takes at least two bytes, so the file's size
@@ -161,10 +162,16 @@ const double *TOMMEMatrix::GetValues(int ch) {
     if (!HasRecord(ch)) return nullptr;
     oMMEChannelHeader &record = channels_[size_t(ch)];
     const size_t count = WantedSamples(record);
+    // No array beyond what the files can hold (ReadValues serves any range
+    // without one).
+    auto beyondFiles = [&] {
+        return int64_t(count) > std::max(record.fileBytes, kMinMmeArrayLimit);
+    };
     try {
         if (record.isTimeChannel) {
             // The time axis as a value sequence: start + i × interval.
             if (!record.loaded) {
+                if (beyondFiles()) return nullptr;
                 record.values.reserve(std::max<size_t>(count, 1));
                 record.values.resize(count);
                 for (size_t i = 0; i < count; ++i) record.values[i] = TimeAt(record, int64_t(i));
@@ -173,6 +180,7 @@ const double *TOMMEMatrix::GetValues(int ch) {
             return record.values.data();
         }
         if (!record.loaded && !LoadChannelValues(ch)) return nullptr;
+        if (beyondFiles()) return nullptr;
         // The array covers every sample; places past the last data line are
         // no-values.
         if (record.values.size() < count) record.values.resize(count, kMmeNoValue);
