@@ -132,7 +132,7 @@ def decoding_seed(code, mask, flags, picks, row, first_byte, first, count, value
     out = bytes([code + 1]) + struct.pack("<i", mask) + bytes([flags])
     for p in picks:
         out += bytes([p])
-    out += bytes([row, first_byte]) + struct.pack("<HH", first, count)
+    out += bytes([row, first_byte]) + struct.pack("<HHI", first, count, 0x80030000 | (-5 & 0xFFFF))
     return out + values
 
 

@@ -193,6 +193,7 @@ int NumberDecoding(const uint8_t *data, size_t size) {
     const int64_t firstByte = in.Byte() % 16;
     const int64_t rangeFirst = in.Raw<uint16_t>() % 4096;
     const int64_t rangeCount = in.Raw<uint16_t>() % 4096;
+    const uint32_t markBounds = in.Raw<uint32_t>();
     const unsigned char *bytes = in.Rest();
     const size_t byteCount = in.RestSize();
 
@@ -227,11 +228,24 @@ int NumberDecoding(const uint8_t *data, size_t size) {
     std::vector<double> out(n);
     EboFile::DecodeValues(bytes, stride, n, code, mask, swap, out.data());
     for (size_t k = 0; k < n; ++k) Check(Same(out[k], expected[k]), "DecodeValues");
-    EboFile::DecodeScaledValues(bytes, stride, n, code, mask, swap, conversion.factor,
-                                conversion.offset, out.data());
-    for (size_t k = 0; k < n; ++k)
-        Check(Same(out[k], expected[k] * conversion.factor + conversion.offset),
-              "DecodeScaledValues");
+    // Bulk decoding with scaling and with marking folded in. The marked
+    // interval has whole ends, as the conversion plans it for the integer
+    // formats.
+    EboFile::DecodeSteps steps;
+    steps.scale = true;
+    steps.factor = conversion.factor;
+    steps.offset = conversion.offset;
+    steps.mark = (markBounds & 0x80000000u) != 0 && EboFile::DecodedRange(code, lo, hi);
+    steps.markLow = static_cast<double>(static_cast<int16_t>(markBounds & 0xFFFF)) * 3;
+    steps.markHigh = steps.markLow + static_cast<double>((markBounds >> 16) & 0x7FFF);
+    steps.markReplacement = conversion.fileNoValue;
+    EboFile::DecodeValues(bytes, stride, n, code, mask, swap, steps, out.data());
+    for (size_t k = 0; k < n; ++k) {
+        const double v = expected[k];
+        const bool marked = steps.mark && v >= steps.markLow && v <= steps.markHigh;
+        Check(Same(out[k], marked ? steps.markReplacement : v * steps.factor + steps.offset),
+              "DecodeValues with steps");
+    }
 
     // Conversion alone, then decoding, conversion and extent in one.
     std::vector<double> converted(expected);
