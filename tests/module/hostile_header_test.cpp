@@ -276,8 +276,7 @@ std::vector<HostileCase> Cases() {
                      [=](const ScratchDir &dir) {
                          std::string text = Header({});
                          const std::string section =
-                             "#BEGINCHANNELHEADER\r\n210,IMPLIZIT\r\n214,REAL64\r\n220,2\r\n"
-                             "#ENDCHANNELHEADER\r\n";
+                             "#BEGINCHANNELHEADER\r\n#ENDCHANNELHEADER\r\n";
                          text.reserve(text.size() + section.size() * 1000000 + 64);
                          for (int i = 0; i < 999999; ++i) text += section;
                          text += "#BEGINCHANNELHEADER\r\n200,last\r\n#ENDCHANNELHEADER\r\n";
@@ -286,7 +285,7 @@ std::vector<HostileCase> Cases() {
                      EBODRIV_OK,
                      1000000,
                      {{"EBOChannel", 999999, "name", 1, 1, EBODRIV_OK, 1, {}, 4},
-                      {"EBOChannel", 999998, "maximum", 1, 1, EBODRIV_OK, 1, {1.0}}}});
+                      {"EBOChannel", 999998, "no_of_values", 1, 1, EBODRIV_OK, 1, {0.0}}}});
     cases.push_back({"a_header_line_of_100_MiB",
                      [=](const ScratchDir &dir) {
                          // The title line, and a last line without a line end, both huge.
