@@ -91,6 +91,9 @@ struct HostileCase {
     int32_t openCode;
     int32_t channels;  // -1: not looked at
     std::vector<Probe> probes;
+    // More than a 32-bit address space may hold: there the open may answer 81
+    // instead, after which the same driver object opens a small file.
+    bool beyond32Bits = false;
 };
 
 std::ostream &operator<<(std::ostream &os, const HostileCase &c) {
@@ -275,8 +278,7 @@ std::vector<HostileCase> Cases() {
     cases.push_back({"a_million_channels",
                      [=](const ScratchDir &dir) {
                          std::string text = Header({});
-                         const std::string section =
-                             "#BEGINCHANNELHEADER\r\n#ENDCHANNELHEADER\r\n";
+                         const std::string section = "#BEGINCHANNELHEADER\r\n#ENDCHANNELHEADER\r\n";
                          text.reserve(text.size() + section.size() * 1000000 + 64);
                          for (int i = 0; i < 999999; ++i) text += section;
                          text += "#BEGINCHANNELHEADER\r\n200,last\r\n#ENDCHANNELHEADER\r\n";
@@ -285,7 +287,8 @@ std::vector<HostileCase> Cases() {
                      EBODRIV_OK,
                      1000000,
                      {{"EBOChannel", 999999, "name", 1, 1, EBODRIV_OK, 1, {}, 4},
-                      {"EBOChannel", 999998, "no_of_values", 1, 1, EBODRIV_OK, 1, {0.0}}}});
+                      {"EBOChannel", 999998, "no_of_values", 1, 1, EBODRIV_OK, 1, {0.0}}},
+                     true});
     cases.push_back({"a_header_line_of_100_MiB",
                      [=](const ScratchDir &dir) {
                          // The title line, and a last line without a line end, both huge.
@@ -332,7 +335,14 @@ TEST_P(HostileHeaderTest, GivesAClearStatus) {
     ScratchDir dir;
     const std::string path = c.make(dir);
     Driver d;
-    ASSERT_EQ(d.Open(path), c.openCode);
+    const int32_t code = d.Open(path);
+    if (sizeof(void *) == 4 && c.beyond32Bits && code == EBODRIV_NO_MEMORY) {
+        EXPECT_EQ(d.Open(dir.Write("small.dat", Header({{"200,small"}}))), EBODRIV_OK);
+        Status st;
+        EXPECT_EQ(CountInstances(d, "EBOChannel", st.ptr()), 1);
+        return;
+    }
+    ASSERT_EQ(code, c.openCode);
     if (c.channels >= 0) {
         Status st;
         EXPECT_EQ(CountInstances(d, "EBOChannel", st.ptr()), c.channels);
