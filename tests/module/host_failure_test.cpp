@@ -1,0 +1,83 @@
+// Every request with the host's DaNew, and separately its CreateToInstExIdDa,
+// failing at call n for n = 1, 2, ... until the request meets no failure, on
+// a header file and on an MME channel set: a defined status every time, no
+// string, id or block left with the host, the driver's state unchanged, and
+// afterwards the same answer as without failures.
+#include "boundary.h"
+#include "failure_loop.h"
+#include "measurement_set.h"
+
+#include <memory>
+#include <tuple>
+#include <vector>
+
+namespace ebotest {
+namespace {
+
+enum class FileKind { Header, Mme };
+
+// The measurements are written once for the whole suite; no test changes them.
+class HostFailureTest : public BoundaryTest,
+                        public ::testing::WithParamInterface<std::tuple<FileKind, Request>> {
+protected:
+    static void SetUpTestSuite() {
+        dir_ = std::make_unique<testing_support::ScratchDir>();
+        header_ = HeaderMeasurement::Write(*dir_);
+        mme_ = MmeMeasurement::Write(*dir_);
+    }
+    static void TearDownTestSuite() { dir_.reset(); }
+
+    static const std::string &PathOf(FileKind kind) {
+        return kind == FileKind::Header ? header_ : mme_;
+    }
+
+    static std::unique_ptr<testing_support::ScratchDir> dir_;
+    static std::string header_, mme_;
+};
+
+std::unique_ptr<testing_support::ScratchDir> HostFailureTest::dir_;
+std::string HostFailureTest::header_, HostFailureTest::mme_;
+
+int64_t Injected() { return Host().EboHostInjectedFailures(); }
+
+const FailureInjector kDaNew{
+    "DaNew", [](int64_t n) { Host().EboHostFailDaNewAt(static_cast<int32_t>(n)); }, Injected};
+const FailureInjector kCreateId{
+    "CreateToInstExIdDa",
+    [](int64_t n) { Host().EboHostFailCreateIdAt(static_cast<int32_t>(n)); }, Injected};
+
+TEST_P(HostFailureTest, EveryFailingCallEndsDefinedAndLeavesNothingBehind) {
+    const auto &[file, request] = GetParam();
+    EXPECT_GE(RunFailureLoop(PathOf(file), request, kDaNew), 0) << "no such instance";
+    EXPECT_GE(RunFailureLoop(PathOf(file), request, kCreateId), 0) << "no such instance";
+}
+
+// The loop itself: requests that use the services meet their failures.
+TEST_F(HostFailureTest, TheLoopMeetsFailuresWhereServicesAreUsed) {
+    const Request name{.kind = RequestKind::GetValues, .entity = "EBOMatrix", .attribute = "name"};
+    const Request channels{.kind = RequestKind::GetInstances, .entity = "EBOChannel",
+                           .start = 0, .requested = 0};
+    EXPECT_EQ(RunFailureLoop(header_, name, kDaNew), 1);
+    EXPECT_EQ(RunFailureLoop(header_, name, kCreateId), 0);
+    EXPECT_EQ(RunFailureLoop(header_, channels, kCreateId), 4);
+}
+
+// Every request on both files; the MME set has no comments to address.
+std::vector<std::tuple<FileKind, Request>> Cases() {
+    std::vector<std::tuple<FileKind, Request>> cases;
+    for (const Request &r : AllRequests()) {
+        cases.emplace_back(FileKind::Header, r);
+        if (!NeedsComment(r)) cases.emplace_back(FileKind::Mme, r);
+    }
+    return cases;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    AllRequests, HostFailureTest, ::testing::ValuesIn(Cases()),
+    [](const ::testing::TestParamInfo<std::tuple<FileKind, Request>> &info) {
+        return std::string(std::get<0>(info.param) == FileKind::Header ? "dat_" : "chn_") +
+               RequestName(std::get<1>(info.param));
+    });
+
+}  // namespace
+}  // namespace ebotest

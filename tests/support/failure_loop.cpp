@@ -1,0 +1,83 @@
+#include "failure_loop.h"
+
+#include <sstream>
+
+namespace ebotest {
+
+namespace {
+
+// A request that still meets failures after this many runs never completes.
+constexpr int64_t kMaxRuns = 20000;
+
+// What the host holds: every string, id and block the driver made and not
+// released, and the calls it could not honour.
+std::string HostHoldings() {
+    std::ostringstream os;
+    os << Host().EboHostLiveStrings() << " strings, " << Host().EboHostLiveIds() << " ids, "
+       << Host().EboHostLiveBlocks() << " blocks, " << Host().EboHostMisuses() << " misuses";
+    return os.str();
+}
+
+// A run that met a failure the driver must report: the answer without the
+// failure, lack of memory, or the request's own failure answer.
+bool IsReported(const Request &request, const Answer &answer, const Answer &reference) {
+    if (answer == reference || answer.code == 81) return true;
+    if (request.kind == RequestKind::GetValues) return answer.code == 71;
+    if (request.kind == RequestKind::Refresh) return answer.code == 0;
+    return false;
+}
+
+}  // namespace
+
+int32_t LoadApplicationModel(EboDriver driver) {
+    HostString model("");
+    char **hostString = model.ptr();
+    Status st;
+    Api().IndLoadModel(driver, &hostString, 1, st.ptr());
+    return st.code();
+}
+
+int64_t RunFailureLoop(const std::string &path, const Request &request,
+                       const FailureInjector &injector) {
+    Driver d;
+    EXPECT_EQ(d.Open(path), EBODRIV_OK);
+    EXPECT_EQ(LoadApplicationModel(d), EBODRIV_OK);
+    RequestRunner runner(d, request);
+    if (!runner.Ready()) return -1;
+
+    const Answer reference = runner.Run();
+    const std::string state = ProbeState(d);
+    const std::string holdings = HostHoldings();
+
+    int64_t met = 0;
+    for (int64_t n = 1; n <= kMaxRuns; ++n) {
+        SCOPED_TRACE(::testing::Message() << injector.what << " failing at call " << n);
+        const int64_t before = injector.injected();
+        injector.arm(n);
+        const Answer answer = runner.Run();
+        injector.arm(0);
+        const bool failed = injector.injected() != before;
+
+        EXPECT_TRUE(IsDefinedCode(answer.code) || answer.code == reference.code)
+            << "undefined status: " << answer;
+        if (failed && injector.mustReport) {
+            EXPECT_TRUE(IsReported(request, answer, reference))
+                << "failure not reported: " << answer << "\n  without failure: " << reference;
+        }
+        EXPECT_EQ(HostHoldings(), holdings) << "after the answer " << answer;
+        if (!failed) {
+            // The request ran to its end: it must have answered as before.
+            EXPECT_EQ(answer, reference);
+            return met;
+        }
+        ++met;
+        EXPECT_EQ(ProbeState(d), state) << "after the answer " << answer;
+        EXPECT_EQ(runner.Run(), reference) << "after the answer " << answer;
+        // One broken run is enough to show a fault; the rest would repeat it.
+        if (::testing::Test::HasFailure()) return met;
+    }
+    ADD_FAILURE() << request << " still meets failures after " << kMaxRuns << " runs";
+    return met;
+}
+
+}  // namespace ebotest
