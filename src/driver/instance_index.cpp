@@ -26,12 +26,15 @@ ToInstExIdDa *ToMeasFileDriver::MakeInstanceId(const std::string &name, int32_t 
     try {
         std::unique_ptr<std::map<int32_t, uint32_t>> &inner = entityKeys_[entity];
         if (!inner) inner = std::make_unique<std::map<int32_t, uint32_t>>();
-        auto found = inner->find(index);
-        if (found != inner->end()) key = found->second;
+        // The entry is made (holding 0, "no key") before a key is drawn, and
+        // gets its key only once the key is recorded in the key index too,
+        // so that lack of memory on the way leaves no half-recorded key.
+        uint32_t &recorded = inner->try_emplace(index, 0).first->second;
+        key = recorded;
         if (key == 0) {
             key = DrawInstanceKey();
             keyIndex_[key] = index;
-            (*inner)[index] = key;
+            recorded = key;
         }
     } catch (const std::bad_alloc &) {
         plugin::SetCode(status, EBODRIV_NO_MEMORY);
@@ -56,16 +59,24 @@ uint32_t ToMeasFileDriver::KeyOf(int32_t index, const std::string &entity) const
     return found == inner->second->end() ? 0 : found->second;
 }
 
-void ToMeasFileDriver::RebuildCommentTable() {
-    comments_.clear();
-    if (!reader_) return;
-    const int n = reader_->GetDataSetCommentCount();
+CommentTable ReadCommentTable(EboFile::TOMeasMatrix &reader) {
+    CommentTable comments;
+    const int n = reader.GetDataSetCommentCount();
     for (int i = 0; i < n; ++i) {
         std::string name, text;
-        if (!reader_->GetDataSetCommentName(i, name)) name.clear();
-        if (!reader_->GetDataSetComment(i, text)) text.clear();
-        if (!name.empty() || !text.empty()) comments_[i] = {std::move(name), std::move(text)};
+        if (!reader.GetDataSetCommentName(i, name)) name.clear();
+        if (!reader.GetDataSetComment(i, text)) text.clear();
+        if (!name.empty() || !text.empty()) comments[i] = {std::move(name), std::move(text)};
     }
+    return comments;
+}
+
+void ToMeasFileDriver::RebuildCommentTable() {
+    // Read whole before the old table goes, so that lack of memory leaves
+    // the old table rather than a part of the new one.
+    CommentTable comments;
+    if (reader_) comments = ReadCommentTable(*reader_);
+    comments_.swap(comments);
 }
 
 }  // namespace driver

@@ -9,6 +9,10 @@
 #include <string>
 #include <utility>
 
+namespace EboFile {
+class TOMeasMatrix;
+}
+
 namespace driver {
 
 // instance key -> index
@@ -17,6 +21,10 @@ using KeyToIndex = std::map<uint32_t, int32_t>;
 using EntityKeys = std::map<std::string, std::unique_ptr<std::map<int32_t, uint32_t>>>;
 // comment position -> (comment name, comment text)
 using CommentTable = std::map<int32_t, std::pair<std::string, std::string>>;
+
+// The comment table of a loaded file: every comment position whose name or
+// text is not empty.
+CommentTable ReadCommentTable(EboFile::TOMeasMatrix &reader);
 
 // NextInstanceKey: the one source of instance keys for the whole process,
 // shared by every driver object, so that keys stay unique across driver

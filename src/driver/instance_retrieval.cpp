@@ -2,6 +2,7 @@
 // portions: a number to skip, a maximum, and keys of instances to leave out.
 #include "driver/application_entity.h"
 #include "driver/meas_file_driver.h"
+#include "plugin/pending_ids.h"
 #include "plugin/status.h"
 
 #include <cstdint>
@@ -83,9 +84,9 @@ void ToMeasFileDriver::ApplicationInstancesGet(const std::string &entity, int32_
     if (total <= 0) return;
 
     // The handles are collected apart from ids, whose first entries still
-    // hold the keys to leave out while positions are examined.
-    std::vector<ToInstExIdDa *> scratch;
-    scratch.reserve(max > 0 && max < total ? max : total);
+    // hold the keys to leave out while positions are examined. Should memory
+    // run out on the way, the handles made so far go back to the host.
+    plugin::PendingIds scratch(static_cast<size_t>(max > 0 && max < total ? max : total));
     int32_t skippedCount = 0;
     for (int32_t i = 0; i < total; ++i) {
         // An entry leaves out the position its key was recorded for; an entry
@@ -118,11 +119,12 @@ void ToMeasFileDriver::ApplicationInstancesGet(const std::string &entity, int32_
         }
         // A failing id leaves its code in the status and an empty handle in
         // its place; the listing goes on.
-        scratch.push_back(MakeInstanceId(name, i, entity, status));
-        if (static_cast<int32_t>(scratch.size()) == max) break;
+        scratch.Add(MakeInstanceId(name, i, entity, status));
+        if (static_cast<int32_t>(scratch.Size()) == max) break;
     }
-    for (size_t k = 0; k < scratch.size(); ++k) ids[k] = reinterpret_cast<uintptr_t>(scratch[k]);
-    *n = static_cast<int32_t>(scratch.size());
+    const std::vector<ToInstExIdDa *> made = scratch.Release();
+    for (size_t k = 0; k < made.size(); ++k) ids[k] = reinterpret_cast<uintptr_t>(made[k]);
+    *n = static_cast<int32_t>(made.size());
     if (skipped != nullptr) *skipped = skippedCount;
 }
 

@@ -25,24 +25,37 @@ void ToMeasFileDriver::ParameterSet(std::string &text, DriverStatus *status) {
 }
 
 void ToMeasFileDriver::Initialize(DriverStatus *status) {
+    // Everything Initialize puts in place (the reader, its comment table, the
+    // title, the parameter methods) is made in full before any of it replaces
+    // what the driver holds, so that lack of memory on the way (code 81 from
+    // the export) leaves the driver as it was.
+    xml::TOCallbackRegistry methods = MakeParameterMethods();
     if (filePath_.empty()) {
         plugin::SetCode(status, EBODRIV_FILE_ERROR);
     } else {
-        reader_.reset(EboFile::CreateMeasMatrix(filePath_));
-        if (!reader_) {
+        std::unique_ptr<EboFile::TOMeasMatrix> reader(EboFile::CreateMeasMatrix(filePath_));
+        if (!reader) {
+            reader_.reset();
             plugin::SetCode(status, EBODRIV_FILE_ERROR);
         } else {
             platform::NumericLocaleGuard guard;
-            if (!reader_->LoadFile(true)) {
+            if (!reader->LoadFile(true)) {
+                // The reader of a failed load is kept, as it is after every
+                // failed load; the comments stay those of the last good one.
+                reader_ = std::move(reader);
                 plugin::SetCode(status, EBODRIV_FILE_ERROR);
                 return;  // parameter methods are not registered after a failed load
             }
-            RebuildCommentTable();
-            fileTitle_ = FileTitleOf(filePath_);
+            CommentTable comments = ReadCommentTable(*reader);
+            std::string title = FileTitleOf(filePath_);
+            reader_ = std::move(reader);
+            comments_.swap(comments);
+            fileTitle_.swap(title);
             plugin::SetCode(status, EBODRIV_OK);
         }
     }
-    RegisterParameterMethods();
+    // The three methods are registered anew, all at once.
+    parameterMethods_ = std::move(methods);
 }
 
 std::string ToMeasFileDriver::FileTitleOf(const std::string &path) {
@@ -66,8 +79,16 @@ int32_t ToMeasFileDriver::DetermineSupportedFunctions(int32_t number) {
 
 bool ToMeasFileDriver::Refresh() {
     if (!reader_) return false;
-    if (!reader_->LoadFile(true)) return false;
-    RebuildCommentTable();
+    // The file is read again by a reader of its own, of the same kind and for
+    // the same path, which replaces the current one only when it and its
+    // comment table are complete: a reload that fails, also for lack of
+    // memory, leaves the old header, channels and comments whole.
+    std::unique_ptr<EboFile::TOMeasMatrix> fresh(
+        EboFile::CreateMeasMatrix(reader_->GetFileName()));
+    if (!fresh || !fresh->LoadFile(true)) return false;
+    CommentTable comments = ReadCommentTable(*fresh);
+    reader_ = std::move(fresh);
+    comments_.swap(comments);
     return true;
 }
 

@@ -55,8 +55,9 @@ public:
 private:
     // Refills the comment table from the reader after a successful header load.
     void RebuildCommentTable();
-    // Registers the parameter methods anew, bound to this object.
-    void RegisterParameterMethods();
+    // The parameter methods bound to this object, in a registry of their own
+    // that Initialize puts in place of the old one.
+    xml::TOCallbackRegistry MakeParameterMethods();
     // The parameter methods: each ignores its argument text, leaves its
     // answer in text and answers 0.
     int32_t FileNameGet(std::string &text);

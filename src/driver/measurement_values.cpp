@@ -6,6 +6,7 @@
 #include "driver/meas_file_driver.h"
 #include "platform/ascii.h"
 #include "plugin/host_services.h"
+#include "plugin/pending_ids.h"
 #include "plugin/status.h"
 #include "plugin/value_record.h"
 
@@ -32,14 +33,6 @@ DateValue DateOfGlobalText(EboFile::TOMeasMatrix &reader, int number) {
     const DateFields f =
         ParseDateText(SplitFormatRuns(reader.GetTimeFormat()), GlobalText(reader, number));
     return plugin::ToDateValue(f.year, f.month, f.day, f.hour, f.minute, f.second);
-}
-
-// Fills the record with the references. When the record cannot take them
-// (it is locked, or the host has no block for them) the ids go back to the
-// host, so that none is left that the host does not know it holds.
-void DeliverReferences(ToValueDa *value, const std::vector<ToInstExIdDa *> &handles) {
-    if (plugin::FillValue(value, handles.data(), static_cast<int32_t>(handles.size()))) return;
-    for (auto it = handles.rbegin(); it != handles.rend(); ++it) plugin::HostDeleteId(*it);
 }
 
 }  // namespace
@@ -117,34 +110,35 @@ void ToMeasFileDriver::ChannelReferencesGet(const char *entity, ToValueDa *value
     if (count < 0) count = 0;
 
     const std::string entityName(entity);
-    std::vector<ToInstExIdDa *> handles;
-    handles.reserve(static_cast<size_t>(count));
+    // The ids made so far go back to the host whenever the list cannot be
+    // completed, also when memory runs out on the way.
+    plugin::PendingIds handles(static_cast<size_t>(count));
     for (int64_t i = 0; i < count; ++i) {
         const int32_t p = static_cast<int32_t>(start - 1 + i);
         ToInstExIdDa *handle = MakeInstanceId(reader_->GetChannelName(p), p, entityName, status);
-        handles.push_back(handle);
+        handles.Add(handle);
         // All or nothing: when an id fails, the ids made for this list go back
         // to the host, newest first, and nothing is filled. A host that gives
         // no id without saying why must not see the list reported as
         // delivered, so that case is reported as lack of memory.
         const bool failed = plugin::GetCode(status) != EBODRIV_OK;
         if (failed || handle == nullptr) {
-            for (auto it = handles.rbegin(); it != handles.rend(); ++it) plugin::HostDeleteId(*it);
+            handles.GiveBack();
             if (!failed) plugin::SetCode(status, EBODRIV_NO_MEMORY);
             return;
         }
     }
-    DeliverReferences(value, handles);
+    handles.Deliver(value);
 }
 
 void ToMeasFileDriver::CommentReferencesGet(ToValueDa *value, DriverStatus *status) {
     const int64_t start = value->start;
     const int64_t requested = value->requested;
     if (start < 1) return;
-    std::vector<ToInstExIdDa *> handles;
+    plugin::PendingIds handles(comments_.size());
     int64_t skip = start - 1;
     for (const auto &[position, entry] : comments_) {
-        if (static_cast<int64_t>(handles.size()) >= requested) break;
+        if (static_cast<int64_t>(handles.Size()) >= requested) break;
         if (skip > 0) {
             --skip;
             continue;
@@ -153,9 +147,9 @@ void ToMeasFileDriver::CommentReferencesGet(ToValueDa *value, DriverStatus *stat
         const std::string instanceName =
             name.empty() ? "Comment" + std::to_string(static_cast<int64_t>(position) + 1) : name;
         // A failing id is delivered as the empty handle; its code stays.
-        handles.push_back(MakeInstanceId(instanceName, position, kCommentEntity, status));
+        handles.Add(MakeInstanceId(instanceName, position, kCommentEntity, status));
     }
-    DeliverReferences(value, handles);
+    handles.Deliver(value);
 }
 
 }  // namespace driver

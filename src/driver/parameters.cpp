@@ -13,14 +13,15 @@ using MethodCallback = xml::TOMemberCallback<ToMeasFileDriver>;
 
 }  // namespace
 
-void ToMeasFileDriver::RegisterParameterMethods() {
-    parameterMethods_.Register(
-        "FileNameGet", std::make_unique<MethodCallback>(this, &ToMeasFileDriver::FileNameGet));
-    parameterMethods_.Register(
-        "FilePathGet", std::make_unique<MethodCallback>(this, &ToMeasFileDriver::FilePathGet));
-    parameterMethods_.Register(
-        "NiceDescriptionGet",
-        std::make_unique<MethodCallback>(this, &ToMeasFileDriver::NiceDescriptionGet));
+xml::TOCallbackRegistry ToMeasFileDriver::MakeParameterMethods() {
+    xml::TOCallbackRegistry methods;
+    methods.Register("FileNameGet",
+                     std::make_unique<MethodCallback>(this, &ToMeasFileDriver::FileNameGet));
+    methods.Register("FilePathGet",
+                     std::make_unique<MethodCallback>(this, &ToMeasFileDriver::FilePathGet));
+    methods.Register("NiceDescriptionGet",
+                     std::make_unique<MethodCallback>(this, &ToMeasFileDriver::NiceDescriptionGet));
+    return methods;
 }
 
 void ToMeasFileDriver::ParameterGet(std::string &text, DriverStatus *status) {

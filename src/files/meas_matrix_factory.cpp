@@ -3,6 +3,8 @@
 #include "files/mme_reader.h"
 #include "platform/ascii.h"
 
+#include <memory>
+
 namespace EboFile {
 
 void ReplaceChar(std::string &text, char from, char to) {
@@ -33,14 +35,16 @@ bool SplitFileName(const std::string &path, std::string &directory, std::string 
 TOMeasMatrix *CreateMeasMatrix(const std::string &path) {
     std::string directory, name, extension;
     if (!SplitFileName(path, directory, name, extension)) return nullptr;
-    TOMeasMatrix *reader = nullptr;
+    // Owned here until it is handed over, so that lack of memory while the
+    // path is remembered does not lose it.
+    std::unique_ptr<TOMeasMatrix> reader;
     if (extension == "dat") {
-        reader = new TOEBOMatrix;
+        reader = std::make_unique<TOEBOMatrix>();
     } else if (extension == "chn") {
-        reader = new TOMMEMatrix();
+        reader = std::make_unique<TOMMEMatrix>();
     }
-    if (reader != nullptr) reader->SetFileName(path);
-    return reader;
+    if (reader) reader->SetFileName(path);
+    return reader.release();
 }
 
 }  // namespace EboFile

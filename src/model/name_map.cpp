@@ -43,6 +43,12 @@ const NameMapTable *NameMapEnvironment::TableContaining(uint32_t row) const {
     return nullptr;
 }
 
+void NameMapEnvironment::Absorb(NameMapEnvironment &other) {
+    entities_.Absorb(other.entities_);
+    attributes_.merge(other.attributes_);
+    enabled_ = enabled_ || other.enabled_;
+}
+
 void NameMapEnvironment::Clear() {
     entities_ = NameMapTable(1);
     attributes_.clear();

@@ -40,6 +40,11 @@ public:
     // The first attribute table (ascending entity row) holding the row.
     const NameMapTable *TableContaining(uint32_t row) const;
 
+    // Moves every row of other, entity rows and attribute tables, into this
+    // environment without allocating, so that mappings made apart join all
+    // at once; other is left empty. Enabled when either was.
+    void Absorb(NameMapEnvironment &other);
+
     // Empties all tables; the environment stays as enabled as it was.
     void Clear();
 

@@ -4,6 +4,7 @@
 #include "model/name_map.h"
 
 #include "plugin/host_services.h"
+#include "plugin/pending_ids.h"
 #include "plugin/status.h"
 #include "plugin/value_record.h"
 
@@ -44,14 +45,6 @@ Window PositionsWithin(const ToValueDa &record, size_t size) {
                                      static_cast<int64_t>(size));
     if (high < low) return Window{};
     return Window{static_cast<size_t>(low - 1), static_cast<size_t>(high)};
-}
-
-// Fills the record with the ids; if the record could not take them (no
-// block from the host), the ids go back to the host, newest first, so that
-// none is lost.
-void DeliverIds(ToValueDa *record, const std::vector<ToInstExIdDa *> &ids) {
-    if (plugin::FillValue(record, ids.data(), static_cast<int32_t>(ids.size()))) return;
-    for (auto it = ids.rbegin(); it != ids.rend(); ++it) plugin::HostDeleteId(*it);
 }
 
 // Fills the record with the aliases of a row (texts after the name) at the
@@ -180,11 +173,11 @@ bool NameMapEnvironment::OfferValuesGet(const ToInstExIdDa *id, ToValueDa *value
             if (const NameMapTable *table = AttributeTable(row)) {
                 std::vector<uint32_t> rows = table->RowNumbers();
                 Window w = PositionsWithin(*value, rows.size());
-                std::vector<ToInstExIdDa *> handles;
+                plugin::PendingIds handles(w.last - w.first);
                 for (size_t p = w.first; p < w.last; ++p)
-                    handles.push_back(
+                    handles.Add(
                         plugin::HostCreateId(kAttributeMap, rows[p], kAttributeMap, status));
-                DeliverIds(value, handles);
+                handles.Deliver(value);
             }
         } else if (meta == Meta::kNameMap && attribute == "entity_name") {
             plugin::FillValue(value, entities_.NameOf(row));
@@ -201,12 +194,12 @@ bool NameMapEnvironment::OfferValuesGet(const ToInstExIdDa *id, ToValueDa *value
         } else if (meta == Meta::kEnvironment && attribute == "entity_mapping") {
             std::vector<uint32_t> rows = entities_.RowNumbers();
             Window w = PositionsWithin(*value, rows.size());
-            std::vector<ToInstExIdDa *> handles;
+            plugin::PendingIds handles(w.last - w.first);
             for (size_t p = w.first; p < w.last; ++p) {
                 ToInstExIdDa *handle = plugin::HostCreateId(kNameMap, rows[p], kNameMap, status);
-                if (handle != nullptr) handles.push_back(handle);
+                if (handle != nullptr) handles.Add(handle);
             }
-            DeliverIds(value, handles);
+            handles.Deliver(value);
         }
     }
     plugin::SetCode(status, EBODRIV_OK);

@@ -18,6 +18,8 @@ uint32_t NameMapTable::AddNameMapping(const std::string &name, const std::string
     return number;
 }
 
+void NameMapTable::Absorb(NameMapTable &other) { rows_.merge(other.rows_); }
+
 std::vector<uint32_t> NameMapTable::RowNumbers() const {
     std::vector<uint32_t> numbers;
     numbers.reserve(rows_.size());

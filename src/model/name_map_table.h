@@ -22,6 +22,10 @@ public:
     // table's alias count) under the next row number; answers the number.
     uint32_t AddNameMapping(const std::string &name, const std::string &alias);
 
+    // Moves every row of other into this table without allocating (the row
+    // numbers of the two tables never overlap); other is left without rows.
+    void Absorb(NameMapTable &other);
+
     int32_t AliasCount() const { return aliasCount_; }
     size_t RowCount() const { return rows_.size(); }
     bool HasRow(uint32_t row) const { return rows_.count(row) != 0; }

@@ -4,16 +4,17 @@
 // request's own failure answer), nothing is left with the host, no block of
 // the module is lost, the driver's state is unchanged, and afterwards the
 // driver answers as it did without failures.
-#include "boundary.h"
-#include "failing_allocator.h"
-#include "failure_loop.h"
-#include "measurement_set.h"
-
+#include <cctype>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
 #include <tuple>
 #include <vector>
+
+#include "boundary.h"
+#include "failing_allocator.h"
+#include "failure_loop.h"
+#include "measurement_set.h"
 
 namespace ebotest {
 namespace {
@@ -47,6 +48,9 @@ const FailureInjector kAllocation{"allocation", [](int64_t n) { Control().failAt
                                   [] { return Control().injected(); }, true};
 
 enum class FileKind { Header, Mme };
+void PrintTo(FileKind kind, std::ostream *os) {
+    *os << (kind == FileKind::Header ? "dat" : "chn");
+}
 
 class AllocationFailureTest : public BoundaryTest {
 protected:
@@ -102,18 +106,78 @@ std::vector<std::tuple<FileKind, Request>> Cases() {
     return cases;
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    AllRequests, EveryRequest, ::testing::ValuesIn(Cases()),
-    [](const ::testing::TestParamInfo<std::tuple<FileKind, Request>> &info) {
-        return std::string(std::get<0>(info.param) == FileKind::Header ? "dat_" : "chn_") +
-               RequestName(std::get<1>(info.param));
-    });
+INSTANTIATE_TEST_SUITE_P(AllRequests, EveryRequest, ::testing::ValuesIn(Cases()),
+                         [](const ::testing::TestParamInfo<std::tuple<FileKind, Request>> &info) {
+                             return std::string(std::get<0>(info.param) == FileKind::Header
+                                                    ? "dat_"
+                                                    : "chn_") +
+                                    RequestName(std::get<1>(info.param));
+                         });
 
 // The requests that read a file allocate many times; the loop reaches them all.
 TEST_F(AllocationFailureTest, TheLoopMeetsEveryAllocationOfARequest) {
     const Request initialize{.kind = RequestKind::Initialize};
     EXPECT_GT(RunFailureLoop(header_, initialize, kAllocation), 20);
     EXPECT_GT(RunFailureLoop(mme_, initialize, kAllocation), 5);
+}
+
+// The driver's state without its instance keys, which differ between
+// driver objects.
+std::string StateWithoutKeys(EboDriver d) {
+    std::string state = ProbeState(d), plain;
+    for (size_t i = 0; i < state.size(); ++i) {
+        plain += state[i];
+        if (state[i] == '#')
+            while (i + 1 < state.size() && std::isdigit(static_cast<unsigned char>(state[i + 1])))
+                ++i;
+    }
+    return plain;
+}
+
+// A driver's first Initialize, which also registers its parameter methods:
+// with the n-th allocation failing, code 81 with the driver as it was (no
+// file, no methods), or 62 as after any failed load; the next Initialize
+// gives the driver every channel, comment and parameter method.
+TEST_F(AllocationFailureTest, AFirstInitializeThatFailsLeavesADriverThatOpensLater) {
+    for (const std::string *path : {&header_, &mme_}) {
+        std::string unopened, reference;
+        {
+            Driver d;
+            HostString text(*path);
+            Status st(EBODRIV_OK);
+            Api().IndSetParameter(d, text.ptr(), st.ptr());
+            unopened = StateWithoutKeys(d);
+            ASSERT_EQ(d.Open(*path), EBODRIV_OK);
+            reference = StateWithoutKeys(d);
+        }
+        const int64_t live = Control().live();
+        for (int64_t n = 1;; ++n) {
+            SCOPED_TRACE(::testing::Message() << *path << ", allocation " << n << " failing");
+            {
+                Driver d;
+                HostString text(*path);
+                Status st(EBODRIV_OK);
+                Api().IndSetParameter(d, text.ptr(), st.ptr());
+                const int64_t before = Control().injected();
+                Control().failAt(n);
+                Api().IndInitialize(d, st.ptr());
+                Control().failAt(0);
+                if (Control().injected() == before) {
+                    EXPECT_EQ(st.code(), EBODRIV_OK);
+                    break;
+                }
+                EXPECT_TRUE(st.code() == 81 || st.code() == 62) << "code " << st.code();
+                if (st.code() == 81) {
+                    EXPECT_EQ(StateWithoutKeys(d), unopened);
+                }
+                Api().IndInitialize(d, st.ptr());
+                EXPECT_EQ(st.code(), EBODRIV_OK);
+                EXPECT_EQ(StateWithoutKeys(d), reference);
+            }
+            EXPECT_EQ(Control().live(), live) << "blocks of the module lost";
+            if (HasFailure()) return;
+        }
+    }
 }
 
 // Making a driver object and giving it its path: with the n-th allocation
@@ -139,24 +203,24 @@ TEST_F(AllocationFailureTest, CreatingADriverAndSettingItsPathReportLackOfMemory
     }
 
     {
-    Driver d;
-    ASSERT_EQ(d.Open(header_), EBODRIV_OK);
-    for (int64_t n = 1;; ++n) {
-        SCOPED_TRACE(::testing::Message() << "allocation " << n << " failing");
-        const int64_t before = Control().injected();
-        HostString text(mme_);
-        Status st(EBODRIV_OK);
-        Control().failAt(n);
-        Api().IndSetParameter(d, text.ptr(), st.ptr());
-        Control().failAt(0);
-        if (Control().injected() == before) break;
-        EXPECT_EQ(st.code(), 81);
-        // The earlier path stays: the driver still opens the header file.
-        Status init;
-        Api().IndInitialize(d, init.ptr());
-        EXPECT_EQ(init.code(), EBODRIV_OK);
-        EXPECT_EQ(CountInstances(d, "DataSetComment", st.ptr()), 4);
-    }
+        Driver d;
+        ASSERT_EQ(d.Open(header_), EBODRIV_OK);
+        for (int64_t n = 1;; ++n) {
+            SCOPED_TRACE(::testing::Message() << "allocation " << n << " failing");
+            const int64_t before = Control().injected();
+            HostString text(mme_);
+            Status st(EBODRIV_OK);
+            Control().failAt(n);
+            Api().IndSetParameter(d, text.ptr(), st.ptr());
+            Control().failAt(0);
+            if (Control().injected() == before) break;
+            EXPECT_EQ(st.code(), 81);
+            // The earlier path stays: the driver still opens the header file.
+            Status init;
+            Api().IndInitialize(d, init.ptr());
+            EXPECT_EQ(init.code(), EBODRIV_OK);
+            EXPECT_EQ(CountInstances(d, "DataSetComment", st.ptr()), 4);
+        }
     }
     EXPECT_EQ(Control().live(), live) << "blocks of the module lost";
 }

@@ -47,21 +47,45 @@ void *AllocateOrThrow(std::size_t size) {
 
 }  // namespace
 
-void *operator new(std::size_t size) { return AllocateOrThrow(size); }
-void *operator new[](std::size_t size) { return AllocateOrThrow(size); }
-void *operator new(std::size_t size, const std::nothrow_t &) noexcept { return Allocate(size); }
-void *operator new[](std::size_t size, const std::nothrow_t &) noexcept { return Allocate(size); }
-void operator delete(void *block) noexcept { Release(block); }
-void operator delete[](void *block) noexcept { Release(block); }
-void operator delete(void *block, std::size_t) noexcept { Release(block); }
-void operator delete[](void *block, std::size_t) noexcept { Release(block); }
-void operator delete(void *block, const std::nothrow_t &) noexcept { Release(block); }
-void operator delete[](void *block, const std::nothrow_t &) noexcept { Release(block); }
+void *operator new(std::size_t size) {
+    return AllocateOrThrow(size);
+}
+void *operator new[](std::size_t size) {
+    return AllocateOrThrow(size);
+}
+void *operator new(std::size_t size, const std::nothrow_t &) noexcept {
+    return Allocate(size);
+}
+void *operator new[](std::size_t size, const std::nothrow_t &) noexcept {
+    return Allocate(size);
+}
+void operator delete(void *block) noexcept {
+    Release(block);
+}
+void operator delete[](void *block) noexcept {
+    Release(block);
+}
+void operator delete(void *block, std::size_t) noexcept {
+    Release(block);
+}
+void operator delete[](void *block, std::size_t) noexcept {
+    Release(block);
+}
+void operator delete(void *block, const std::nothrow_t &) noexcept {
+    Release(block);
+}
+void operator delete[](void *block, const std::nothrow_t &) noexcept {
+    Release(block);
+}
 
 EBODRIV_TEST_EXPORT void EboDrivFailAllocationAt(int64_t n) {
     failingCall.store(n > 0 ? calls.load() + n : 0);
 }
 
-EBODRIV_TEST_EXPORT int64_t EboDrivInjectedAllocationFailures(void) { return injected.load(); }
+EBODRIV_TEST_EXPORT int64_t EboDrivInjectedAllocationFailures(void) {
+    return injected.load();
+}
 
-EBODRIV_TEST_EXPORT int64_t EboDrivLiveAllocations(void) { return live.load(); }
+EBODRIV_TEST_EXPORT int64_t EboDrivLiveAllocations(void) {
+    return live.load();
+}

@@ -3,18 +3,21 @@
 // a header file and on an MME channel set: a defined status every time, no
 // string, id or block left with the host, the driver's state unchanged, and
 // afterwards the same answer as without failures.
-#include "boundary.h"
-#include "failure_loop.h"
-#include "measurement_set.h"
-
 #include <memory>
 #include <tuple>
 #include <vector>
+
+#include "boundary.h"
+#include "failure_loop.h"
+#include "measurement_set.h"
 
 namespace ebotest {
 namespace {
 
 enum class FileKind { Header, Mme };
+void PrintTo(FileKind kind, std::ostream *os) {
+    *os << (kind == FileKind::Header ? "dat" : "chn");
+}
 
 // The measurements are written once for the whole suite; no test changes them.
 class HostFailureTest : public BoundaryTest,
@@ -38,13 +41,15 @@ protected:
 std::unique_ptr<testing_support::ScratchDir> HostFailureTest::dir_;
 std::string HostFailureTest::header_, HostFailureTest::mme_;
 
-int64_t Injected() { return Host().EboHostInjectedFailures(); }
+int64_t Injected() {
+    return Host().EboHostInjectedFailures();
+}
 
 const FailureInjector kDaNew{
     "DaNew", [](int64_t n) { Host().EboHostFailDaNewAt(static_cast<int32_t>(n)); }, Injected};
 const FailureInjector kCreateId{
-    "CreateToInstExIdDa",
-    [](int64_t n) { Host().EboHostFailCreateIdAt(static_cast<int32_t>(n)); }, Injected};
+    "CreateToInstExIdDa", [](int64_t n) { Host().EboHostFailCreateIdAt(static_cast<int32_t>(n)); },
+    Injected};
 
 TEST_P(HostFailureTest, EveryFailingCallEndsDefinedAndLeavesNothingBehind) {
     const auto &[file, request] = GetParam();
@@ -55,8 +60,8 @@ TEST_P(HostFailureTest, EveryFailingCallEndsDefinedAndLeavesNothingBehind) {
 // The loop itself: requests that use the services meet their failures.
 TEST_F(HostFailureTest, TheLoopMeetsFailuresWhereServicesAreUsed) {
     const Request name{.kind = RequestKind::GetValues, .entity = "EBOMatrix", .attribute = "name"};
-    const Request channels{.kind = RequestKind::GetInstances, .entity = "EBOChannel",
-                           .start = 0, .requested = 0};
+    const Request channels{
+        .kind = RequestKind::GetInstances, .entity = "EBOChannel", .start = 0, .requested = 0};
     EXPECT_EQ(RunFailureLoop(header_, name, kDaNew), 1);
     EXPECT_EQ(RunFailureLoop(header_, name, kCreateId), 0);
     EXPECT_EQ(RunFailureLoop(header_, channels, kCreateId), 4);
@@ -72,12 +77,13 @@ std::vector<std::tuple<FileKind, Request>> Cases() {
     return cases;
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    AllRequests, HostFailureTest, ::testing::ValuesIn(Cases()),
-    [](const ::testing::TestParamInfo<std::tuple<FileKind, Request>> &info) {
-        return std::string(std::get<0>(info.param) == FileKind::Header ? "dat_" : "chn_") +
-               RequestName(std::get<1>(info.param));
-    });
+INSTANTIATE_TEST_SUITE_P(AllRequests, HostFailureTest, ::testing::ValuesIn(Cases()),
+                         [](const ::testing::TestParamInfo<std::tuple<FileKind, Request>> &info) {
+                             return std::string(std::get<0>(info.param) == FileKind::Header
+                                                    ? "dat_"
+                                                    : "chn_") +
+                                    RequestName(std::get<1>(info.param));
+                         });
 
 }  // namespace
 }  // namespace ebotest

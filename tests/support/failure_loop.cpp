@@ -24,7 +24,16 @@ bool IsReported(const Request &request, const Answer &answer, const Answer &refe
     if (answer == reference || answer.code == 81) return true;
     if (request.kind == RequestKind::GetValues) return answer.code == 71;
     if (request.kind == RequestKind::Refresh) return answer.code == 0;
+    // A file that cannot be read into memory cannot be read.
+    if (request.kind == RequestKind::Initialize) return answer.code == 62;
     return false;
+}
+
+// A failed Initialize leaves the driver with the reader of the failed load,
+// without the file's channels; every other failing request leaves the
+// driver as it was.
+bool KeepsState(const Request &request, const Answer &answer) {
+    return !(request.kind == RequestKind::Initialize && answer.code == 62);
 }
 
 }  // namespace
@@ -71,7 +80,9 @@ int64_t RunFailureLoop(const std::string &path, const Request &request,
             return met;
         }
         ++met;
-        EXPECT_EQ(ProbeState(d), state) << "after the answer " << answer;
+        if (KeepsState(request, answer)) {
+            EXPECT_EQ(ProbeState(d), state) << "after the answer " << answer;
+        }
         EXPECT_EQ(runner.Run(), reference) << "after the answer " << answer;
         // One broken run is enough to show a fault; the rest would repeat it.
         if (::testing::Test::HasFailure()) return met;

@@ -6,18 +6,18 @@
 // before any failure.
 #pragma once
 
-#include "request_table.h"
-
 #include <cstdint>
 #include <functional>
 #include <string>
 
+#include "request_table.h"
+
 namespace ebotest {
 
 struct FailureInjector {
-    const char *what;                       // for messages: "DaNew", ...
-    std::function<void(int64_t n)> arm;     // the n-th call from now fails; 0 disarms
-    std::function<int64_t()> injected;      // failures injected so far
+    const char *what;                    // for messages: "DaNew", ...
+    std::function<void(int64_t n)> arm;  // the n-th call from now fails; 0 disarms
+    std::function<int64_t()> injected;   // failures injected so far
     // A failure the driver must report: a run that meets it answers as
     // without the failure, or with code 81, or with the request's own
     // failure answer (code 71 for values, 0 from IndRefresh). Host services

@@ -31,9 +31,15 @@ std::string KeyLine(const std::string &key, const std::string &value) {
 
 }  // namespace
 
-double HeaderMeasurement::Force(int i) { return i == 7 ? -999.0 : i * 3.0 - 10.0; }
-double HeaderMeasurement::Pressure(int i) { return i * 0.25; }
-double HeaderMeasurement::Temp(int i) { return 100.0 - i; }
+double HeaderMeasurement::Force(int i) {
+    return i == 7 ? -999.0 : i * 3.0 - 10.0;
+}
+double HeaderMeasurement::Pressure(int i) {
+    return i * 0.25;
+}
+double HeaderMeasurement::Temp(int i) {
+    return 100.0 - i;
+}
 
 std::vector<std::string> HeaderMeasurement::HeaderLines() {
     const std::string values = std::to_string(kValues);
@@ -137,7 +143,9 @@ std::string HeaderMeasurement::Write(const testing_support::ScratchDir &dir) {
     return dir.Write("faults.dat", CrLf(HeaderLines()));
 }
 
-double MmeMeasurement::Sample(int i, double scale) { return scale * (i + 1) * 0.5; }
+double MmeMeasurement::Sample(int i, double scale) {
+    return scale * (i + 1) * 0.5;
+}
 
 std::string MmeMeasurement::ListText() {
     return CrLf({KeyLine("Data format edition number", "1.6"), KeyLine("Number of channels", "3"),
@@ -147,10 +155,10 @@ std::string MmeMeasurement::ListText() {
 }
 
 std::string MmeMeasurement::ChannelText(const char *code, double scale) {
-    std::vector<std::string> lines = {
-        KeyLine("Channel code", code), KeyLine("Unit", "g"), KeyLine("Sampling interval", "0.001"),
-        KeyLine("Time of first sample", "-0.002"),
-        KeyLine("Number of samples", std::to_string(kSamples))};
+    std::vector<std::string> lines = {KeyLine("Channel code", code), KeyLine("Unit", "g"),
+                                      KeyLine("Sampling interval", "0.001"),
+                                      KeyLine("Time of first sample", "-0.002"),
+                                      KeyLine("Number of samples", std::to_string(kSamples))};
     for (int i = 0; i < kSamples; ++i) {
         std::ostringstream number;
         number << Sample(i, scale);

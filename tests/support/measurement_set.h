@@ -3,10 +3,10 @@
 // replaced or unreadable) or to run every request on every reader.
 #pragma once
 
-#include "unit/scratch_dir.h"
-
 #include <string>
 #include <vector>
+
+#include "unit/scratch_dir.h"
 
 namespace ebotest {
 

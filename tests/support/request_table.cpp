@@ -13,33 +13,90 @@ constexpr int32_t kUntouchedType = 77;
 // Room for the ids of one listing: more than any entity of the test files has.
 constexpr int32_t kListRoom = 256;
 
-const char *const kMatrixAttributes[] = {
-    "name",           "id",          "description",     "filename",       "origin_keyword",
-    "revision_number", "time_format", "novalue",         "byte_order",     "font_name",
-    "font_size",      "prop_font_name", "prop_font_size", "addtxt1",        "addtxt2",
-    "addtxt3",        "addtxt4",     "title",           "author",         "date",
-    "time",           "measurement_quantities", "submatrices", "dataset_comments",
-    "no_such_attribute"};
+const char *const kMatrixAttributes[] = {"name",
+                                         "id",
+                                         "description",
+                                         "filename",
+                                         "origin_keyword",
+                                         "revision_number",
+                                         "time_format",
+                                         "novalue",
+                                         "byte_order",
+                                         "font_name",
+                                         "font_size",
+                                         "prop_font_name",
+                                         "prop_font_size",
+                                         "addtxt1",
+                                         "addtxt2",
+                                         "addtxt3",
+                                         "addtxt4",
+                                         "title",
+                                         "author",
+                                         "date",
+                                         "time",
+                                         "measurement_quantities",
+                                         "submatrices",
+                                         "dataset_comments",
+                                         "no_such_attribute"};
 
-const char *const kChannelAttributes[] = {
-    "name",          "id",           "description",     "unit_string",      "filename",
-    "storage_mode",  "bitmask",      "no_of_values",    "pointer_1st_val",  "offset_for_block",
-    "local_ascii_pointer", "separator_char", "decimal_char", "exponent_char", "novalues",
-    "monotone",      "novalue",      "display",         "minimum",          "maximum",
-    "rank",          "datatype",     "local_columns",   "measurement",      "channelnumber",
-    "chndatatype",   "ChnAttrInt1",  "ChnAttrInt2",     "ChnAttrInt3",      "ChnAttrInt4",
-    "ChnAttrInt5",   "ChnAttrTxt1",  "ChnAttrTxt2",     "ChnAttrVal1",      "ChnAttrVal2",
-    "ChnAttrVal3",   "ChnAttrVal4",  "ChnAttrVal5",     "ChnAttrVal6",      "no_such_attribute"};
-
-const char *const kSubmatrixAttributes[] = {"name", "id", "number_of_rows", "local_columns",
-                                            "measurement", "no_such_attribute"};
-
-const char *const kLocalColumnAttributes[] = {
-    "name", "id", "independent", "minimum", "maximum", "sequence_representation",
-    "generation_parameters", "values", "submatrix", "measurement_quantity", "no_such_attribute"};
-
-const char *const kCommentAttributes[] = {"name", "description", "CommentIndex", "EBOMatrix", "id",
+const char *const kChannelAttributes[] = {"name",
+                                          "id",
+                                          "description",
+                                          "unit_string",
+                                          "filename",
+                                          "storage_mode",
+                                          "bitmask",
+                                          "no_of_values",
+                                          "pointer_1st_val",
+                                          "offset_for_block",
+                                          "local_ascii_pointer",
+                                          "separator_char",
+                                          "decimal_char",
+                                          "exponent_char",
+                                          "novalues",
+                                          "monotone",
+                                          "novalue",
+                                          "display",
+                                          "minimum",
+                                          "maximum",
+                                          "rank",
+                                          "datatype",
+                                          "local_columns",
+                                          "measurement",
+                                          "channelnumber",
+                                          "chndatatype",
+                                          "ChnAttrInt1",
+                                          "ChnAttrInt2",
+                                          "ChnAttrInt3",
+                                          "ChnAttrInt4",
+                                          "ChnAttrInt5",
+                                          "ChnAttrTxt1",
+                                          "ChnAttrTxt2",
+                                          "ChnAttrVal1",
+                                          "ChnAttrVal2",
+                                          "ChnAttrVal3",
+                                          "ChnAttrVal4",
+                                          "ChnAttrVal5",
+                                          "ChnAttrVal6",
                                           "no_such_attribute"};
+
+const char *const kSubmatrixAttributes[] = {"name",          "id",          "number_of_rows",
+                                            "local_columns", "measurement", "no_such_attribute"};
+
+const char *const kLocalColumnAttributes[] = {"name",
+                                              "id",
+                                              "independent",
+                                              "minimum",
+                                              "maximum",
+                                              "sequence_representation",
+                                              "generation_parameters",
+                                              "values",
+                                              "submatrix",
+                                              "measurement_quantity",
+                                              "no_such_attribute"};
+
+const char *const kCommentAttributes[] = {"name",      "description", "CommentIndex",
+                                          "EBOMatrix", "id",          "no_such_attribute"};
 
 struct EntityAttributes {
     const char *entity;
@@ -49,13 +106,13 @@ struct EntityAttributes {
 
 std::vector<Request> BuildRequests() {
     using K = RequestKind;
-    std::vector<Request> all = {{.kind = K::Initialize}, {.kind = K::Refresh},
-                                {.kind = K::LoadModel}};
+    std::vector<Request> all = {
+        {.kind = K::Initialize}, {.kind = K::Refresh}, {.kind = K::LoadModel}};
 
-    const char *const entities[] = {"EBOMatrix",       "EBOChannel",     "submatrix",
-                                    "localcolumn",     "double_sequence", "DataSetComment",
-                                    "environment",     "name_map",       "attribute_map",
-                                    "ebochannel",      "no_such_entity"};
+    const char *const entities[] = {"EBOMatrix",   "EBOChannel",      "submatrix",
+                                    "localcolumn", "double_sequence", "DataSetComment",
+                                    "environment", "name_map",        "attribute_map",
+                                    "ebochannel",  "no_such_entity"};
     for (const char *entity : entities) {
         all.push_back({.kind = K::CountInstances, .entity = entity});
         // max 0 lists every application instance and no meta instance
@@ -80,15 +137,21 @@ std::vector<Request> BuildRequests() {
          {std::begin(kCommentAttributes), std::end(kCommentAttributes)},
          {0, 2, 3}},
         {"environment", {"entity_mapping", "no_such_attribute"}, {0}},
-        {"name_map", {"entity_name", "alias_names", "attribute_mapping", "no_such_attribute"}, {0, 1}},
+        {"name_map",
+         {"entity_name", "alias_names", "attribute_mapping", "no_such_attribute"},
+         {0, 1}},
         {"attribute_map", {"attribute_name", "alias_names", "no_such_attribute"}, {0, 17}},
     };
     for (const EntityAttributes &e : table) {
         for (int32_t position : e.positions) {
             for (const char *attribute : e.attributes) {
-                all.push_back({.kind = K::GetValues, .entity = e.entity, .position = position,
+                all.push_back({.kind = K::GetValues,
+                               .entity = e.entity,
+                               .position = position,
                                .attribute = attribute});
-                all.push_back({.kind = K::CountValues, .entity = e.entity, .position = position,
+                all.push_back({.kind = K::CountValues,
+                               .entity = e.entity,
+                               .position = position,
                                .attribute = attribute});
             }
         }
@@ -101,17 +164,26 @@ std::vector<Request> BuildRequests() {
         const char *attribute;
     };
     const Ranged ranged[] = {
-        {"EBOMatrix", 0, "measurement_quantities"}, {"EBOMatrix", 0, "submatrices"},
-        {"EBOMatrix", 0, "dataset_comments"},       {"localcolumn", 0, "generation_parameters"},
-        {"double_sequence", 1, "values"},           {"double_sequence", 2, "values"},
-        {"double_sequence", 0, "values"},           {"name_map", 0, "attribute_mapping"},
-        {"name_map", 1, "alias_names"},             {"environment", 0, "entity_mapping"},
+        {"EBOMatrix", 0, "measurement_quantities"},
+        {"EBOMatrix", 0, "submatrices"},
+        {"EBOMatrix", 0, "dataset_comments"},
+        {"localcolumn", 0, "generation_parameters"},
+        {"double_sequence", 1, "values"},
+        {"double_sequence", 2, "values"},
+        {"double_sequence", 0, "values"},
+        {"name_map", 0, "attribute_mapping"},
+        {"name_map", 1, "alias_names"},
+        {"environment", 0, "entity_mapping"},
     };
     const std::pair<int32_t, int32_t> portions[] = {{1, 1000}, {2, 3}, {5, 1}, {1000, 5}};
     for (const Ranged &r : ranged) {
         for (const auto &[start, requested] : portions) {
-            all.push_back({.kind = K::GetValues, .entity = r.entity, .position = r.position,
-                           .attribute = r.attribute, .start = start, .requested = requested});
+            all.push_back({.kind = K::GetValues,
+                           .entity = r.entity,
+                           .position = r.position,
+                           .attribute = r.attribute,
+                           .start = start,
+                           .requested = requested});
         }
     }
 
@@ -127,31 +199,48 @@ std::vector<Request> BuildRequests() {
         all.push_back({.kind = K::GetParameter, .attribute = text});
 
     const std::pair<const char *, int32_t> keyed[] = {
-        {"EBOMatrix", 0},   {"EBOChannel", 2},      {"submatrix", 1},      {"localcolumn", 1},
-        {"double_sequence", 1}, {"DataSetComment", 2}, {"name_map", 0},    {"ebochannel", 1}};
+        {"EBOMatrix", 0},       {"EBOChannel", 2},     {"submatrix", 1}, {"localcolumn", 1},
+        {"double_sequence", 1}, {"DataSetComment", 2}, {"name_map", 0},  {"ebochannel", 1}};
     for (const auto &[entity, position] : keyed)
         all.push_back({.kind = K::PersistentKey, .entity = entity, .position = position});
 
-    const char *const keys[] = {"EBOMatrix 1",      "EBOChannel 2",    "  EBOChannel 4",
-                                "submatrix 3",      "DataSetComment 1", "DataSetComment 3",
-                                "DataSetComment 9", "localcolumn 1",   "EBOChannel",
-                                "EBOChannel 99999999999", ""};
+    const char *const keys[] = {"EBOMatrix 1",
+                                "EBOChannel 2",
+                                "  EBOChannel 4",
+                                "submatrix 3",
+                                "DataSetComment 1",
+                                "DataSetComment 3",
+                                "DataSetComment 9",
+                                "localcolumn 1",
+                                "EBOChannel",
+                                "EBOChannel 99999999999",
+                                ""};
     for (const char *key : keys) all.push_back({.kind = K::InstanceByKey, .attribute = key});
     return all;
 }
 
 const char *KindName(RequestKind kind) {
     switch (kind) {
-        case RequestKind::Initialize: return "Initialize";
-        case RequestKind::Refresh: return "Refresh";
-        case RequestKind::LoadModel: return "LoadModel";
-        case RequestKind::CountInstances: return "CountInstances";
-        case RequestKind::GetInstances: return "GetInstances";
-        case RequestKind::GetValues: return "GetValues";
-        case RequestKind::CountValues: return "CountValues";
-        case RequestKind::GetParameter: return "GetParameter";
-        case RequestKind::PersistentKey: return "PersistentKey";
-        case RequestKind::InstanceByKey: return "InstanceByKey";
+        case RequestKind::Initialize:
+            return "Initialize";
+        case RequestKind::Refresh:
+            return "Refresh";
+        case RequestKind::LoadModel:
+            return "LoadModel";
+        case RequestKind::CountInstances:
+            return "CountInstances";
+        case RequestKind::GetInstances:
+            return "GetInstances";
+        case RequestKind::GetValues:
+            return "GetValues";
+        case RequestKind::CountValues:
+            return "CountValues";
+        case RequestKind::GetParameter:
+            return "GetParameter";
+        case RequestKind::PersistentKey:
+            return "PersistentKey";
+        case RequestKind::InstanceByKey:
+            return "InstanceByKey";
     }
     return "?";
 }
@@ -183,22 +272,36 @@ std::string RenderRecord(const ToValueDa &r) {
     for (int32_t i = 0; i < r.count; ++i) {
         os << " ";
         switch (r.type) {
-            case EBODRIV_DT_BYTE: os << int(static_cast<const uint8_t *>(r.data)[i]); break;
-            case EBODRIV_DT_SHORT: os << static_cast<const int16_t *>(r.data)[i]; break;
-            case EBODRIV_DT_LONG: os << static_cast<const int32_t *>(r.data)[i]; break;
-            case EBODRIV_DT_LONGLONG: os << static_cast<const int64_t *>(r.data)[i]; break;
-            case EBODRIV_DT_DOUBLE: os << static_cast<const double *>(r.data)[i]; break;
+            case EBODRIV_DT_BYTE:
+                os << int(static_cast<const uint8_t *>(r.data)[i]);
+                break;
+            case EBODRIV_DT_SHORT:
+                os << static_cast<const int16_t *>(r.data)[i];
+                break;
+            case EBODRIV_DT_LONG:
+                os << static_cast<const int32_t *>(r.data)[i];
+                break;
+            case EBODRIV_DT_LONGLONG:
+                os << static_cast<const int64_t *>(r.data)[i];
+                break;
+            case EBODRIV_DT_DOUBLE:
+                os << static_cast<const double *>(r.data)[i];
+                break;
             case EBODRIV_DT_DATE: {
                 const DateValue &d = static_cast<const DateValue *>(r.data)[i];
                 os << d.seconds << "+" << d.fraction;
                 break;
             }
-            case EBODRIV_DT_STRING: os << Quoted(static_cast<char *const *>(r.data)[i]); break;
+            case EBODRIV_DT_STRING:
+                os << Quoted(static_cast<char *const *>(r.data)[i]);
+                break;
             case EBODRIV_DT_INSTANCE:
                 os << RenderId(reinterpret_cast<const ToInstExIdDa *>(
                     static_cast<const uintptr_t *>(r.data)[i]));
                 break;
-            default: os << "?"; break;
+            default:
+                os << "?";
+                break;
         }
     }
     return os.str();
@@ -211,13 +314,11 @@ Answer AnswerOf(const Status &st, std::string text) {
 }
 
 // IndGetInstance of entity; the ids are rendered and released.
-std::string ListInstances(EboDriver d, const char *entity, int32_t skip, int32_t max,
-                          Status &st) {
+std::string ListInstances(EboDriver d, const char *entity, int32_t skip, int32_t max, Status &st) {
     HostString e(entity), second("");
     std::vector<uintptr_t> ids(kListRoom, 0);
     int32_t n = 0, skipped = -1;
-    Api().IndGetInstance(d, e.ptr(), second.ptr(), skip, max, &skipped, ids.data(), &n,
-                         st.ptr());
+    Api().IndGetInstance(d, e.ptr(), second.ptr(), skip, max, &skipped, ids.data(), &n, st.ptr());
     std::ostringstream os;
     os << "n " << n << " skipped " << skipped << ":";
     if (n < 0 || n > kListRoom) {
@@ -273,7 +374,8 @@ std::ostream &operator<<(std::ostream &os, const Request &r) {
     if (*r.entity != '\0') os << " " << r.entity;
     if (HasInstance(r.kind)) os << " at " << r.position;
     if (*r.attribute != '\0') os << " '" << r.attribute << "'";
-    if (r.kind == RequestKind::GetValues) os << " start " << r.start << " requested " << r.requested;
+    if (r.kind == RequestKind::GetValues)
+        os << " start " << r.start << " requested " << r.requested;
     if (r.kind == RequestKind::GetInstances) os << " skip " << r.start << " max " << r.requested;
     return os;
 }
@@ -293,8 +395,10 @@ bool IsDefinedCode(int32_t code) {
         case 65:
         case 71:
         case 81:
-        case 150: return true;
-        default: return false;
+        case 150:
+            return true;
+        default:
+            return false;
     }
 }
 
@@ -306,7 +410,9 @@ RequestRunner::RequestRunner(EboDriver driver, const Request &request)
     if (ids.size() == 1) id_ = std::move(ids[0]);
 }
 
-bool RequestRunner::Ready() const { return !HasInstance(request_.kind) || id_ != nullptr; }
+bool RequestRunner::Ready() const {
+    return !HasInstance(request_.kind) || id_ != nullptr;
+}
 
 Answer RequestRunner::Run() {
     const Request &r = request_;
@@ -368,7 +474,7 @@ Answer RequestRunner::Run() {
 
 std::string ProbeState(EboDriver d) {
     std::ostringstream os;
-    const char *const counted[] = {"EBOMatrix",       "EBOChannel",     "submatrix", "localcolumn",
+    const char *const counted[] = {"EBOMatrix",       "EBOChannel",     "submatrix",  "localcolumn",
                                    "double_sequence", "DataSetComment", "environment"};
     for (const char *entity : counted) os << entity << " " << CountOf(d, entity) << "\n";
 
@@ -388,8 +494,7 @@ std::string ProbeState(EboDriver d) {
     for (const char *attribute : {"name", "description", "dataset_comments"}) {
         ValueRecord record(attribute, 1, 100);
         Status got;
-        Api().IndGetValues(d, matrix.empty() ? nullptr : matrix[0].get(), record.ptr(),
-                           got.ptr());
+        Api().IndGetValues(d, matrix.empty() ? nullptr : matrix[0].get(), record.ptr(), got.ptr());
         os << attribute << " " << got.code() << " " << RenderRecord(record.record()) << "\n";
     }
     HostString request("<method><NiceDescriptionGet></NiceDescriptionGet></method>");

@@ -6,11 +6,11 @@
 // compare with the answer taken without failures.
 #pragma once
 
-#include "boundary.h"
-
 #include <ostream>
 #include <string>
 #include <vector>
+
+#include "boundary.h"
 
 namespace ebotest {
 
@@ -53,9 +53,7 @@ std::ostream &operator<<(std::ostream &os, const Request &request);
 struct Answer {
     int32_t code = Status::kUnwritten;
     std::string text;
-    bool operator==(const Answer &other) const {
-        return code == other.code && text == other.text;
-    }
+    bool operator==(const Answer &other) const { return code == other.code && text == other.text; }
 };
 std::ostream &operator<<(std::ostream &os, const Answer &answer);
 
