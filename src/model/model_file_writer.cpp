@@ -41,7 +41,9 @@ bool ModelFileWriter::EnsureWritten(std::string &path) {
             path.clear();
             return false;
         }
-        path_ = name;
+        // Taken over without a copy, which could fail and leave the file
+        // behind unrecorded.
+        path_.swap(name);
     }
     path = path_;
     return true;

@@ -45,7 +45,9 @@ bool CreateTempFile(const char *prefix, std::string &path) {
     if (fd < 0) return false;
     fchmod(fd, 0600);
     close(fd);
-    path = buffer;
+    // Handed over without a copy, which could fail and leave the new file
+    // behind with no one knowing its name.
+    path.swap(buffer);
     return true;
 }
 

@@ -50,7 +50,13 @@ bool CreateTempFile(const char *prefix, std::string &path) {
     // for 14 more characters behind the directory.
     char name[MAX_PATH + 1];
     if (GetTempFileNameA(dir, prefix ? prefix : "", 0, name) == 0) return false;
-    path = name;
+    // Should the copy of the name fail, the new file must not stay behind.
+    try {
+        path = name;
+    } catch (...) {
+        DeleteFileA(name);
+        throw;
+    }
     return true;
 }
 
