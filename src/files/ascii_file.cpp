@@ -5,19 +5,11 @@
 #include <new>
 
 #include "files/text_helpers.h"
+#include "platform/ascii.h"
 #include "platform/code_page.h"
 #include "platform/file_io.h"
 
 namespace EboFile {
-
-namespace {
-
-bool IsLetterAscii(char c) {
-    unsigned char u = static_cast<unsigned char>(c);
-    return (u >= 'a' && u <= 'z') || (u >= 'A' && u <= 'Z');
-}
-
-}  // namespace
 
 void TOASCIIFile::Clear() {
     text_.clear();
@@ -138,7 +130,7 @@ bool TOASCIIFile::ReadKeyLine(LineKind &kind, int32_t &key, double &value, const
     size_t comma = line.find(',');
     if (comma == std::string_view::npos) return true;
     const char *p = current + comma + 1;
-    if (key >= 215 && !IsLetterAscii(*p)) value = ConvertDoublePrefix(p);
+    if (key >= 215 && !platform::IsLetterAscii(*p)) value = ConvertDoublePrefix(p);
     text = p;
     kind = LineKind::Key;
     return true;

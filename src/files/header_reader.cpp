@@ -29,16 +29,11 @@ std::string RightTrimmed(std::string_view text) {
     return std::string(text.substr(0, end));
 }
 
-bool IsLetterAscii(char c) {
-    unsigned char u = static_cast<unsigned char>(c);
-    return (u >= 'a' && u <= 'z') || (u >= 'A' && u <= 'Z');
-}
-
 // The whole number of a key line's value: the number there truncated toward
 // zero. False when the value is not a number or the whole number does not fit
 // 32 bits, so that the field keeps its default instead of a wrapped value.
 bool WholeNumber(const char *text, int64_t &whole) {
-    if (IsLetterAscii(*text)) return false;
+    if (platform::IsLetterAscii(*text)) return false;
     size_t consumed = 0;
     double number = ConvertDoublePrefix(text, &consumed);
     if (consumed == 0) return false;

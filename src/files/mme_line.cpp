@@ -12,11 +12,6 @@ namespace EboFile {
 
 namespace {
 
-bool IsLetterAscii(char c) {
-    unsigned char u = static_cast<unsigned char>(c);
-    return (u >= 'A' && u <= 'Z') || (u >= 'a' && u <= 'z');
-}
-
 // Byte kinds of a data line's number field: the characters ParseDouble lets
 // through (after the working copy turned TABs into blanks and lower-cased the
 // letters), the comma that ends the field, and everything else.
@@ -40,7 +35,7 @@ constexpr std::string_view kCommentsWord = "comments";
 }  // namespace
 
 bool IsMmeKeyLine(std::string_view line) {
-    return !line.empty() && IsLetterAscii(line[0]);
+    return !line.empty() && platform::IsLetterAscii(line[0]);
 }
 
 void SplitMmeLine(std::string_view line, MmeLine &out) {

@@ -11,6 +11,10 @@ inline bool IsSpaceAscii(char c) {
     unsigned char u = static_cast<unsigned char>(c);
     return u == ' ' || (u >= '\t' && u <= '\r');
 }
+inline bool IsLetterAscii(char c) {
+    unsigned char u = static_cast<unsigned char>(c);
+    return (u >= 'a' && u <= 'z') || (u >= 'A' && u <= 'Z');
+}
 inline bool IsDigitAscii(char c) {
     unsigned char u = static_cast<unsigned char>(c);
     return u >= '0' && u <= '9';

@@ -5,6 +5,15 @@
 
 namespace platform {
 
+// What is built on the calls of posix_platform.cpp and win32_platform.cpp alone.
+
+bool IsRegularFile(const std::string &path) {
+    FileStatus st;
+    return QueryFileStatus(path, st) && st.regular;
+}
+
+InputFile::~InputFile() { Close(); }
+
 bool ReadWholeFile(const std::string &path, std::string &bytes) {
     bytes.clear();
     InputFile file;

@@ -118,13 +118,6 @@ bool QueryFileStatus(const std::string &path, FileStatus &status) {
     return true;
 }
 
-bool IsRegularFile(const std::string &path) {
-    FileStatus st;
-    return QueryFileStatus(path, st) && st.regular;
-}
-
-InputFile::~InputFile() { Close(); }
-
 bool InputFile::Open(const std::string &path) {
     Close();
     if (path.empty()) return false;

@@ -163,13 +163,6 @@ bool QueryFileStatus(const std::string &path, FileStatus &status) {
     return known;
 }
 
-bool IsRegularFile(const std::string &path) {
-    FileStatus st;
-    return QueryFileStatus(path, st) && st.regular;
-}
-
-InputFile::~InputFile() { Close(); }
-
 bool InputFile::Open(const std::string &path) {
     Close();
     if (!IsRegularFile(path)) return false;
