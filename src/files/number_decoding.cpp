@@ -96,12 +96,7 @@ inline double DecodeOne(const unsigned char *p, uint32_t mask) {
 }
 
 template <NumberFormat F>
-constexpr ptrdiff_t kWidth =
-    F == NumberFormat::Word8                                                             ? 1
-    : F == NumberFormat::Int32 || F == NumberFormat::Word32 || F == NumberFormat::Real32 ? 4
-    : F == NumberFormat::Real48                                                          ? 6
-    : F == NumberFormat::Real64                                                          ? 8
-                                                                                         : 2;
+constexpr ptrdiff_t kWidth = FormatWidth(F);
 
 // The steps in the form the loops use: the marked interval as its middle
 // and half width, so that marking is one comparison, exact for decoded
@@ -210,25 +205,7 @@ void DecodeValues(const unsigned char *src, ptrdiff_t stride, size_t n, int32_t 
 }
 
 int32_t StoredWidth(int32_t code) {
-    switch (static_cast<NumberFormat>(code)) {
-        case NumberFormat::Word8:
-            return 1;
-        case NumberFormat::Int16:
-        case NumberFormat::Word16:
-        case NumberFormat::TwoC12:
-        case NumberFormat::TwoC16:
-            return 2;
-        case NumberFormat::Int32:
-        case NumberFormat::Word32:
-        case NumberFormat::Real32:
-            return 4;
-        case NumberFormat::Real48:
-            return 6;
-        case NumberFormat::Real64:
-            return 8;
-        default:
-            return 0;
-    }
+    return FormatWidth(static_cast<NumberFormat>(code));
 }
 
 bool DecodedRange(int32_t code, double &lo, double &hi) {

@@ -42,6 +42,14 @@ inline constexpr DataTypeEntry kDataTypes[] = {
     {"TWOC16", NumberFormat::TwoC16, 2},
 };
 
+// Bytes one stored value of format takes, by the table; 0 for ASCII and for
+// codes outside it.
+constexpr int32_t FormatWidth(NumberFormat format) {
+    for (const DataTypeEntry &entry : kDataTypes)
+        if (entry.format == format) return entry.width;
+    return 0;
+}
+
 // The entry whose name equals upperName exactly; null for a name outside the
 // table.
 inline const DataTypeEntry *FindDataType(std::string_view upperName) {
