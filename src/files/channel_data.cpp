@@ -106,6 +106,17 @@ ValueExtent ImplicitExtent(double start, double increment, int64_t from, int64_t
     return extent;
 }
 
+// Keeps the extents of all of a channel's values in its record, so that later
+// extent requests read no file.
+void KeepExtent(const ExtentAccumulator &extent, ChannelHeader &channel) {
+    channel.minimum = extent.Values().minimum;
+    channel.maximum = extent.Values().maximum;
+    channel.extentComputed = true;
+    channel.scanMinimum = extent.Scan().minimum;
+    channel.scanMaximum = extent.Scan().maximum;
+    channel.scanExtentKnown = true;
+}
+
 }  // namespace
 
 // The open data file of one explicit channel and where its values lie.
@@ -124,12 +135,10 @@ bool TOEBOMatrix::OpenChannelData(int ch, ChannelData &data) {
     ChannelHeader *channel = Channel(ch);
     if (channel == nullptr || channel->isImplicit) return false;
     if (!CheckChannelDatFile(ch)) return false;
-    // Only regular files are data files: a device or a FIFO counts as missing.
-    platform::FileStatus status;
-    if (!platform::QueryFileStatus(channel->dataFile, status) || !status.regular) return false;
+    // Only regular files open: a device or a FIFO counts as missing.
     if (!data.file.Open(channel->dataFile)) return false;
-    int64_t size = data.file.Size();
-    data.fileSize = size >= 0 ? size : status.size;
+    data.fileSize = data.file.Size();
+    if (data.fileSize < 0) return false;
 
     const int32_t width = channel->valueWidth;
     if (width <= 0 || width != StoredWidth(channel->dataTypeCode)) return false;
@@ -177,12 +186,7 @@ bool TOEBOMatrix::LoadChannelValues(int ch) {
 
     ChannelHeader &channel = *Channel(ch);
     channel.blockOffset = data.blockOffset;
-    channel.minimum = extent.Values().minimum;
-    channel.maximum = extent.Values().maximum;
-    channel.extentComputed = true;
-    channel.scanMinimum = extent.Scan().minimum;
-    channel.scanMaximum = extent.Scan().maximum;
-    channel.scanExtentKnown = true;
+    KeepExtent(extent, channel);
     if (valueArrays_.size() <= static_cast<size_t>(ch))
         valueArrays_.resize(static_cast<size_t>(ch) + 1);
     valueArrays_[static_cast<size_t>(ch)] = std::move(values);
@@ -204,12 +208,7 @@ bool TOEBOMatrix::ComputeExtent(int ch) {
     }
     ChannelHeader &channel = *Channel(ch);
     channel.blockOffset = data.blockOffset;
-    channel.minimum = extent.Values().minimum;
-    channel.maximum = extent.Values().maximum;
-    channel.extentComputed = true;
-    channel.scanMinimum = extent.Scan().minimum;
-    channel.scanMaximum = extent.Scan().maximum;
-    channel.scanExtentKnown = true;
+    KeepExtent(extent, channel);
     return true;
 }
 
@@ -228,23 +227,25 @@ bool TOEBOMatrix::ScanExtent(int ch, int64_t from, int64_t to, double &min, doub
     return true;
 }
 
+double *TOEBOMatrix::LoadedValues(int ch) {
+    if (ch < 0 || static_cast<size_t>(ch) >= valueArrays_.size()) return nullptr;
+    return valueArrays_[static_cast<size_t>(ch)].get();
+}
+
 double TOEBOMatrix::GetValue(int ch, int i) {
     ChannelHeader *channel = Channel(ch);
     if (channel == nullptr) return 0.0;
     if (channel->isImplicit) return channel->startOrOffset + i * channel->incrementOrFactor;
     if (i < 0 || i >= channel->valueCount) return 0.0;
-    if (static_cast<size_t>(ch) >= valueArrays_.size() || !valueArrays_[ch]) {
-        if (!LoadChannelValues(ch)) return 0.0;
-    }
-    return valueArrays_[ch][i];
+    if (LoadedValues(ch) == nullptr && !LoadChannelValues(ch)) return 0.0;
+    return LoadedValues(ch)[i];
 }
 
 bool TOEBOMatrix::SetValue(int ch, int i, double v) {
     ChannelHeader *channel = Channel(ch);
-    if (channel == nullptr || static_cast<size_t>(ch) >= valueArrays_.size() || !valueArrays_[ch] ||
-        i < 0 || i >= channel->valueCount)
-        return false;
-    valueArrays_[ch][i] = v;
+    double *values = LoadedValues(ch);
+    if (channel == nullptr || values == nullptr || i < 0 || i >= channel->valueCount) return false;
+    values[i] = v;
     // The whole-channel scan extent is answered from the array again.
     channel->scanExtentKnown = false;
     return true;
@@ -253,10 +254,8 @@ bool TOEBOMatrix::SetValue(int ch, int i, double v) {
 const double *TOEBOMatrix::GetValues(int ch) {
     ChannelHeader *channel = Channel(ch);
     if (channel == nullptr || channel->isImplicit) return nullptr;
-    if (static_cast<size_t>(ch) >= valueArrays_.size() || !valueArrays_[ch]) {
-        if (!LoadChannelValues(ch)) return nullptr;
-    }
-    return valueArrays_[ch].get();
+    if (LoadedValues(ch) == nullptr && !LoadChannelValues(ch)) return nullptr;
+    return LoadedValues(ch);
 }
 
 bool TOEBOMatrix::ReadValues(int ch, int first, int count, double *out) {
@@ -264,8 +263,8 @@ bool TOEBOMatrix::ReadValues(int ch, int first, int count, double *out) {
     if (channel == nullptr || channel->isImplicit || out == nullptr) return false;
     if (first < 0 || count < 0 || static_cast<int64_t>(first) + count > channel->valueCount)
         return false;
-    if (static_cast<size_t>(ch) < valueArrays_.size() && valueArrays_[ch]) {
-        std::copy_n(valueArrays_[ch].get() + first, count, out);
+    if (const double *values = LoadedValues(ch)) {
+        std::copy_n(values + first, count, out);
         return true;
     }
     if (count == 0) return true;
@@ -280,8 +279,8 @@ bool TOEBOMatrix::ReadValues(int ch, int first, int count, double *out) {
 bool TOEBOMatrix::GetChannelExtend(int ch, double &min, double &max, int first, int last) {
     ChannelHeader *channel = Channel(ch);
     if (channel == nullptr) return false;
-    const bool loaded = static_cast<size_t>(ch) < valueArrays_.size() && valueArrays_[ch];
-    if (!channel->isImplicit && !loaded && !channel->extentComputed) ComputeExtent(ch);
+    const double *loaded = LoadedValues(ch);
+    if (!channel->isImplicit && loaded == nullptr && !channel->extentComputed) ComputeExtent(ch);
 
     const int lastIndex = GetValueCount(ch) - 1;
     const bool whole = (first == -1 && last == -1) || (first == 0 && last == lastIndex);
@@ -297,14 +296,12 @@ bool TOEBOMatrix::GetChannelExtend(int ch, double &min, double &max, int first, 
     }
 
     // The scan: values from ... to, each marker skipped.
-    int from = first == -1 ? 0 : first;
-    int to = last == -1 ? lastIndex : last;
-    from = std::clamp(from, 0, std::max(lastIndex, 0));
-    to = std::clamp(to, 0, std::max(lastIndex, 0));
+    int from = 0, to = 0;
+    const bool any = ExtentRange(lastIndex + 1, first, last, from, to);
     const double channelNoValue = GetChannelNoValue(ch), fileNoValue = header_.noValue;
     min = DBL_MAX;
     max = -DBL_MAX;
-    if (lastIndex < 0 || from > to) return true;
+    if (!any) return true;
 
     if (channel->isImplicit) {
         ValueExtent extent = ImplicitExtent(channel->startOrOffset, channel->incrementOrFactor,
@@ -313,9 +310,9 @@ bool TOEBOMatrix::GetChannelExtend(int ch, double &min, double &max, int first, 
         max = extent.maximum;
         return true;
     }
-    if (loaded) {
+    if (loaded != nullptr) {
         ExtentAccumulator extent(channelNoValue, fileNoValue);
-        extent.Add(valueArrays_[ch].get() + from, static_cast<size_t>(to - from + 1));
+        extent.Add(loaded + from, static_cast<size_t>(to - from + 1));
         min = extent.Scan().minimum;
         max = extent.Scan().maximum;
         return true;

@@ -144,6 +144,8 @@ private:
 
     // The record of channel ch, or null when ch is not a channel index.
     ChannelHeader *Channel(int ch);
+    // The loaded value array of channel ch, or null when none is loaded.
+    double *LoadedValues(int ch);
     // Opens the data file of explicit channel ch and works out where its
     // values lie (channel_data.cpp).
     bool OpenChannelData(int ch, ChannelData &data);

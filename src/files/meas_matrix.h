@@ -5,6 +5,7 @@
 // null) instead of raising errors. The slot order is fixed.
 #pragma once
 
+#include <algorithm>
 #include <string>
 
 namespace EboFile {
@@ -84,6 +85,16 @@ public:
     // own; the MME reader puts its channel no-value there.
     virtual double GetMarkedNoValue(int ch) = 0;
 };
+
+// The range first ... last of a GetChannelExtend request over count values
+// as indexes from ... to: -1 stands for the first or the last value, and each
+// end is clamped to 0 ... count - 1. False when the range holds no value.
+inline bool ExtentRange(int count, int first, int last, int &from, int &to) {
+    const int lastIndex = count - 1;
+    from = std::clamp(first == -1 ? 0 : first, 0, std::max(lastIndex, 0));
+    to = std::clamp(last == -1 ? lastIndex : last, 0, std::max(lastIndex, 0));
+    return lastIndex >= 0 && from <= to;
+}
 
 // Creates the reader for path by its extension ("dat" or "chn", any letter
 // case) and remembers path in it; null for any other extension or an empty

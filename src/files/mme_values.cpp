@@ -214,13 +214,11 @@ bool TOMMEMatrix::GetChannelExtend(int ch, double &min, double &max, int first, 
     if (!HasRecord(ch)) return false;
     oMMEChannelHeader &record = channels_[size_t(ch)];
     const int lastIndex = record.sampleCount - 1;
-    int from = first == -1 ? 0 : first;
-    int to = last == -1 ? lastIndex : last;
-    from = std::clamp(from, 0, std::max(lastIndex, 0));
-    to = std::clamp(to, 0, std::max(lastIndex, 0));
+    int from = 0, to = 0;
+    const bool any = ExtentRange(record.sampleCount, first, last, from, to);
     min = DBL_MAX;
     max = -DBL_MAX;
-    if (lastIndex < 0 || from > to) return true;  // no values in the range
+    if (!any) return true;  // no values in the range
 
     if (record.isTimeChannel) {
         // First and last time of the range; a negative interval swaps them.
