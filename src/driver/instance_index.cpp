@@ -71,12 +71,4 @@ CommentTable ReadCommentTable(EboFile::TOMeasMatrix &reader) {
     return comments;
 }
 
-void ToMeasFileDriver::RebuildCommentTable() {
-    // Read whole before the old table goes, so that lack of memory leaves
-    // the old table rather than a part of the new one.
-    CommentTable comments;
-    if (reader_) comments = ReadCommentTable(*reader_);
-    comments_.swap(comments);
-}
-
 }  // namespace driver

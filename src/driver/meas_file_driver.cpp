@@ -1,4 +1,5 @@
 #include "driver/meas_file_driver.h"
+#include "driver/split_path.h"
 
 #include "platform/numeric_locale.h"
 #include "plugin/status.h"
@@ -59,18 +60,7 @@ void ToMeasFileDriver::Initialize(DriverStatus *status) {
 }
 
 std::string ToMeasFileDriver::FileTitleOf(const std::string &path) {
-    const size_t none = std::string::npos;
-    size_t colon = path.find(':');
-    size_t back = path.rfind('\\');
-    size_t slash = path.rfind('/');
-    size_t separator = back == none ? slash : (slash == none ? back : std::max(back, slash));
-    size_t dot = path.rfind('.');
-    if (dot != none && ((colon != none && dot < colon) || (separator != none && dot < separator)))
-        dot = none;
-    size_t start = separator != none ? separator + 1 : (colon != none ? colon + 1 : 0);
-    size_t end = dot != none ? dot : path.size();
-    if (end < start) return std::string();
-    return path.substr(start, end - start);
+    return SplitPath(path).name;
 }
 
 int32_t ToMeasFileDriver::DetermineSupportedFunctions(int32_t number) {

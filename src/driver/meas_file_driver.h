@@ -53,8 +53,6 @@ public:
     const model::NameMapEnvironment &NameMappings() const { return nameMappings_; }
 
 private:
-    // Refills the comment table from the reader after a successful header load.
-    void RebuildCommentTable();
     // The parameter methods bound to this object, in a registry of their own
     // that Initialize puts in place of the old one.
     xml::TOCallbackRegistry MakeParameterMethods();
