@@ -69,7 +69,7 @@ void ToMeasFileDriver::ChannelValuesGet(int32_t p, ToValueDa *value, DriverStatu
     if (attribute == "name") {
         FillValue(value, r.GetChannelName(p));
     } else if (attribute == "id") {
-        FillValue(value, static_cast<int64_t>(static_cast<int32_t>(KeyOf(p, kChannelEntity))));
+        FillValue(value, IdAttributeValue(KeyOf(p, kChannelEntity)));
     } else if (attribute == "description") {
         FillValue(value, r.GetChannelComment(p));
     } else if (attribute == "unit_string") {

@@ -3,6 +3,7 @@
 #include <cstdint>
 
 #include "driver/application_entity.h"
+#include "driver/attribute_names.h"
 #include "driver/meas_file_driver.h"
 #include "driver/references.h"
 #include "platform/ascii.h"
@@ -17,12 +18,10 @@ void ToMeasFileDriver::CommentValuesGet(int32_t p, ToValueDa *value, DriverStatu
 
     // The key answers for any start.
     if (attribute == "id") {
-        FillValue(value, static_cast<int64_t>(static_cast<int32_t>(KeyOf(p, kCommentEntity))));
+        FillValue(value, IdAttributeValue(KeyOf(p, kCommentEntity)));
         return;
     }
-    const bool known = attribute == "name" || attribute == "description" ||
-                       attribute == "commentindex" || attribute == "ebomatrix";
-    if (!known) {
+    if (!IsOneOf(attribute, kCommentSingle)) {
         plugin::SetCode(status, EBODRIV_UNKNOWN_ATTRIBUTE);
         return;
     }

@@ -35,4 +35,10 @@ extern std::atomic<uint32_t> NextInstanceKey;
 // Takes the next key from NextInstanceKey.
 uint32_t DrawInstanceKey();
 
+// The value of an instance's id attribute: the key's 32-bit pattern as the
+// host's signed 64-bit number.
+inline int64_t IdAttributeValue(uint32_t key) {
+    return static_cast<int32_t>(key);
+}
+
 }  // namespace driver

@@ -53,9 +53,7 @@ void ToMeasFileDriver::MeasurementValuesGet(ToValueDa *value, DriverStatus *stat
     if (attribute == "name") {
         FillValue(value, fileTitle_);
     } else if (attribute == "id") {
-        // The key is delivered as the host's signed 64-bit number of its
-        // 32-bit pattern.
-        FillValue(value, static_cast<int64_t>(static_cast<int32_t>(KeyOf(1, kMeasurementEntity))));
+        FillValue(value, IdAttributeValue(KeyOf(1, kMeasurementEntity)));
     } else if (attribute == "description" || attribute == "title") {
         FillValue(value, GlobalText(r, 1));
     } else if (attribute == "author") {

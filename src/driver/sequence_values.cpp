@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "driver/application_entity.h"
+#include "driver/attribute_names.h"
 #include "driver/meas_file_driver.h"
 #include "driver/references.h"
 #include "platform/ascii.h"
@@ -24,9 +25,7 @@ bool IsImplicit(EboFile::TOMeasMatrix &reader, int32_t p) {
 
 void ToMeasFileDriver::SubmatrixValuesGet(int32_t p, ToValueDa *value, DriverStatus *status) {
     const std::string attribute = platform::ToLowerAscii(plugin::ValueAttribute(value));
-    const bool known = attribute == "name" || attribute == "id" || attribute == "number_of_rows" ||
-                       attribute == "local_columns" || attribute == "measurement";
-    if (!known) {
+    if (!IsOneOf(attribute, kSubmatrixSingle)) {
         plugin::SetCode(status, EBODRIV_UNKNOWN_ATTRIBUTE);
         return;
     }
@@ -36,7 +35,7 @@ void ToMeasFileDriver::SubmatrixValuesGet(int32_t p, ToValueDa *value, DriverSta
     if (attribute == "name") {
         FillValue(value, r.GetChannelName(p));
     } else if (attribute == "id") {
-        FillValue(value, static_cast<int64_t>(static_cast<int32_t>(KeyOf(p, kSubmatrixEntity))));
+        FillValue(value, IdAttributeValue(KeyOf(p, kSubmatrixEntity)));
     } else if (attribute == "number_of_rows") {
         FillValue(value, static_cast<int32_t>(r.GetValueCount(p)));
     } else if (attribute == "local_columns") {
@@ -55,11 +54,7 @@ void ToMeasFileDriver::LocalColumnValuesGet(int32_t p, ToValueDa *value, DriverS
         GenerationParametersGet(p, value);
         return;
     }
-    const bool known = attribute == "name" || attribute == "id" || attribute == "independent" ||
-                       attribute == "minimum" || attribute == "maximum" ||
-                       attribute == "sequence_representation" || attribute == "values" ||
-                       attribute == "submatrix" || attribute == "measurement_quantity";
-    if (!known) {
+    if (!IsOneOf(attribute, kLocalColumnSingle) && attribute != "values") {
         plugin::SetCode(status, EBODRIV_UNKNOWN_ATTRIBUTE);
         return;
     }
@@ -67,7 +62,7 @@ void ToMeasFileDriver::LocalColumnValuesGet(int32_t p, ToValueDa *value, DriverS
     if (attribute == "name") {
         FillValue(value, r.GetChannelName(p));
     } else if (attribute == "id") {
-        FillValue(value, static_cast<int64_t>(static_cast<int32_t>(KeyOf(p, kLocalColumnEntity))));
+        FillValue(value, IdAttributeValue(KeyOf(p, kLocalColumnEntity)));
     } else if (attribute == "independent") {
         FillValue(value, int16_t{0});
     } else if (attribute == "minimum") {
