@@ -46,6 +46,16 @@ void WithDriver(EboDriver handle, DriverStatus *status, Body &&body) {
     Guarded(status, [&] { body(*DriverOf(handle)); });
 }
 
+// Writes the driver's answer for each of the numbers 0 ... count - 1 into
+// results (where there is one) and answers the code.
+int32_t AnswerSupport(EboDriver handle, int32_t *results, int16_t count, DriverStatus *status,
+                      int32_t (ToMeasFileDriver::*determine)(int32_t)) {
+    if (handle == nullptr) return SetCode(status, EBODRIV_MISSING_ARGUMENT);
+    ToMeasFileDriver &d = *DriverOf(handle);
+    for (int32_t i = 0; results != nullptr && i < count; ++i) results[i] = (d.*determine)(i);
+    return SetCode(status, EBODRIV_OK);
+}
+
 }  // namespace
 
 EBODRIV_EXPORT int32_t IndDriverInit(void *hostModule, int16_t mode, DriverStatus *status) {
@@ -110,20 +120,14 @@ EBODRIV_EXPORT void IndSaveModel(EboDriver driver, void *a, void *b, DriverStatu
 
 EBODRIV_EXPORT int32_t IndDetermineSupportedFilterOp(EboDriver driver, int32_t *results,
                                                      int16_t count, DriverStatus *status) {
-    if (driver == nullptr) return SetCode(status, EBODRIV_MISSING_ARGUMENT);
-    ToMeasFileDriver &d = *DriverOf(driver);
-    for (int32_t i = 0; results != nullptr && i < count; ++i)
-        results[i] = d.DetermineSupportedFilterOp(i);
-    return SetCode(status, EBODRIV_OK);
+    return AnswerSupport(driver, results, count, status,
+                         &ToMeasFileDriver::DetermineSupportedFilterOp);
 }
 
 EBODRIV_EXPORT int32_t IndDetermineSupportedFunctions(EboDriver driver, int32_t *results,
                                                       int16_t count, DriverStatus *status) {
-    if (driver == nullptr) return SetCode(status, EBODRIV_MISSING_ARGUMENT);
-    ToMeasFileDriver &d = *DriverOf(driver);
-    for (int32_t i = 0; results != nullptr && i < count; ++i)
-        results[i] = d.DetermineSupportedFunctions(i);
-    return SetCode(status, EBODRIV_OK);
+    return AnswerSupport(driver, results, count, status,
+                         &ToMeasFileDriver::DetermineSupportedFunctions);
 }
 
 EBODRIV_EXPORT void IndSetDefaults(EboDriver driver, ToValueDa *records, int32_t n,
