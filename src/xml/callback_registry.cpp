@@ -18,8 +18,4 @@ bool TOCallbackRegistry::Invoke(std::string_view name, std::string &text, int32_
     return true;
 }
 
-bool TOCallbackRegistry::Contains(std::string_view name) const {
-    return callbacks_.find(name) != callbacks_.end();
-}
-
 }  // namespace xml

@@ -40,7 +40,6 @@ public:
     // Runs the callback of that name on text and stores its answer in code.
     // False, with text and code unchanged, when no callback has the name.
     bool Invoke(std::string_view name, std::string &text, int32_t &code) const;
-    bool Contains(std::string_view name) const;
 
 private:
     std::map<std::string, std::unique_ptr<TOCallback>, std::less<>> callbacks_;
