@@ -1,6 +1,6 @@
 #include "driver/meas_file_driver.h"
-#include "driver/split_path.h"
 
+#include "driver/split_path.h"
 #include "platform/numeric_locale.h"
 #include "plugin/status.h"
 

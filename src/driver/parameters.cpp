@@ -5,11 +5,22 @@
 #include "xml/parameter_request.h"
 #include "xml/xml_document.h"
 
+#include <initializer_list>
+#include <string>
+#include <utility>
+
 namespace driver {
 
 namespace {
 
 using MethodCallback = xml::TOMemberCallback<ToMeasFileDriver>;
+
+// A method's answer: one element for each name and content.
+std::string Answer(std::initializer_list<std::pair<const char *, std::string>> elements) {
+    xml::TOXmlDocument answer;
+    for (const auto &[name, content] : elements) answer.AddElement(name, content, "");
+    return answer.Serialize();
+}
 
 }  // namespace
 
@@ -31,26 +42,19 @@ void ToMeasFileDriver::ParameterGet(std::string &text, DriverStatus *status) {
 }
 
 int32_t ToMeasFileDriver::FileNameGet(std::string &text) {
-    PathParts parts = SplitPath(filePath_);
-    xml::TOXmlDocument answer;
-    answer.AddElement("filename", parts.name + parts.extension, "");
-    text = answer.Serialize();
+    const PathParts parts = SplitPath(filePath_);
+    text = Answer({{"filename", parts.name + parts.extension}});
     return EBODRIV_OK;
 }
 
 int32_t ToMeasFileDriver::FilePathGet(std::string &text) {
-    PathParts parts = SplitPath(filePath_);
-    xml::TOXmlDocument answer;
-    answer.AddElement("filepath", parts.drive + parts.directory, "");
-    text = answer.Serialize();
+    const PathParts parts = SplitPath(filePath_);
+    text = Answer({{"filepath", parts.drive + parts.directory}});
     return EBODRIV_OK;
 }
 
 int32_t ToMeasFileDriver::NiceDescriptionGet(std::string &text) {
-    xml::TOXmlDocument answer;
-    answer.AddElement("nicename", fileTitle_, "");
-    answer.AddElement("nicenamelong", filePath_, "");
-    text = answer.Serialize();
+    text = Answer({{"nicename", fileTitle_}, {"nicenamelong", filePath_}});
     return EBODRIV_OK;
 }
 
