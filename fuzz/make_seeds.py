@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """Writes the seed corpora of the fuzzers: make_seeds.py OUTDIR writes
 OUTDIR/<target>/<seed> for every target (header_file, mme_file,
-number_decoding, xml_request). The seeds are small, each showing one feature
+number_decoding, xml_request, persistent_key, date_text). The seeds are small, each showing one feature
 of its input surface, so that the fuzzer starts from every code path they
 reach. Parts of an input (a header and its data files, a channel list and its
 channel files, a path and a request) are joined by the separator below, as
@@ -169,11 +169,37 @@ def xml_seeds():
     return seeds
 
 
+def persistent_key_seeds():
+    seeds = {}
+    keys = [b"EBOMatrix 1", b"EBOChannel 1", b"EBOChannel 2", b"submatrix 0", b"submatrix 1",
+            b"DataSetComment 1", b"DataSetComment 2", b"localcolumn 1", b"double_sequence 1",
+            b"ebochannel 1", b"EBOChannel 2147483647", b"EBOChannel 2147483648",
+            b"EBOChannel -1", b"  EBOChannel\t0007 tail", b"EBOChannel", b""]
+    seeds["own_header_keys"] = SEP + SEP.join(keys)
+    text = crlf(header(GLOBAL, [["200,a", "210,IMPLIZIT", "214,REAL64", "220,3"],
+                                ["200,b", "210,EXPLIZIT", "211,f.i16", "214,INT16", "220,2"]]))
+    seeds["header_keys"] = text + SEP + SEP.join(keys[:8])
+    return seeds
+
+
+def date_text_seeds():
+    seeds = {}
+    pairs = [("dd.mm.yyyy hh:nn:ss", "05.03.2024 14:30:00"), ("dd.mm.yyyy", "05.03.2024"),
+             ("dd.mm.yyyy hh:nn:ss", "14:30:00"), ("mm/dd/yy", "12/31/99"),
+             ("yyyy-mm-dd hh:nn", "2024-02-29 23:59"), ("hh:nn:ss", "25:61:61"),
+             ("ddmmyyyy", "01022024"), ("dd.mm.yyyy", "1.2.3.4.5"), ("", "12:00"),
+             ("dd.mm.yyyy", "99999999999.-5.+7")]
+    for i, (f, t) in enumerate(pairs):
+        seeds["date_%d" % i] = f.encode() + SEP + t.encode()
+    return seeds
+
+
 def main():
     if len(sys.argv) != 2:
         sys.exit("usage: make_seeds.py OUTDIR")
     targets = {"header_file": header_seeds(), "mme_file": mme_seeds(),
-               "number_decoding": decoding_seeds(), "xml_request": xml_seeds()}
+               "number_decoding": decoding_seeds(), "xml_request": xml_seeds(),
+               "persistent_key": persistent_key_seeds(), "date_text": date_text_seeds()}
     for target, seeds in targets.items():
         directory = os.path.join(sys.argv[1], target)
         os.makedirs(directory, exist_ok=True)

@@ -4,10 +4,9 @@ namespace fuzz {
 
 std::span<const EntryInfo> Entries() {
     static constexpr EntryInfo kEntries[] = {
-        {"header_file", &HeaderFile},
-        {"mme_file", &MmeFile},
-        {"number_decoding", &NumberDecoding},
-        {"xml_request", &XmlRequest},
+        {"header_file", &HeaderFile},         {"mme_file", &MmeFile},
+        {"number_decoding", &NumberDecoding}, {"xml_request", &XmlRequest},
+        {"persistent_key", &PersistentKey},   {"date_text", &DateText},
     };
     return kEntries;
 }

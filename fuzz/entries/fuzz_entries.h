@@ -31,6 +31,13 @@ int NumberDecoding(const uint8_t *data, size_t size);
 // text, as two parts; the XML document model on its own with the request.
 int XmlRequest(const uint8_t *data, size_t size);
 
+// Persistent instance keys: a header (empty: one of the entry's own), then
+// key texts as further parts, resolved by a driver object and written back.
+int PersistentKey(const uint8_t *data, size_t size);
+
+// A time format, then a date or time text, as two parts.
+int DateText(const uint8_t *data, size_t size);
+
 struct EntryInfo {
     const char *name;  // the fuzzer is <name>_fuzzer; its regression inputs lie in <name>/
     Entry entry;
