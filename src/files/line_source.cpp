@@ -4,11 +4,17 @@
 
 namespace EboFile {
 
-LineSource::LineSource(size_t chunkSize) : buffer_(chunkSize > 0 ? chunkSize : 1) {}
+LineSource::LineSource(size_t chunkSize) : chunkSize_(chunkSize > 0 ? chunkSize : 1) {}
 
 bool LineSource::Open(const std::string &path) {
     Close();
     if (!file_.Open(path)) return false;
+    // A file smaller than a chunk gets a buffer of its size: a few values of
+    // a small file then cost no large allocation.
+    size_t wanted = chunkSize_;
+    const int64_t size = file_.Size();
+    if (size >= 0 && static_cast<uint64_t>(size) < wanted) wanted = static_cast<size_t>(size) + 1;
+    if (buffer_.size() < wanted) buffer_.resize(wanted);
     atEnd_ = false;
     return true;
 }

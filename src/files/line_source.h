@@ -43,7 +43,8 @@ private:
     bool Fill();
 
     platform::InputFile file_;
-    std::vector<char> buffer_;
+    size_t chunkSize_;
+    std::vector<char> buffer_;  // made by Open
     size_t begin_ = 0;          // first unread byte
     size_t end_ = 0;            // end of the bytes read
     size_t scanned_ = 0;        // bytes from begin_ on known to hold no LF
