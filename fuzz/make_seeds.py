@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """Writes the seed corpora of the fuzzers: make_seeds.py OUTDIR writes
 OUTDIR/<target>/<seed> for every target (header_file, mme_file,
-number_decoding, xml_request, persistent_key, date_text). The seeds are small, each showing one feature
+number_decoding, xml_request, persistent_key, date_text, driver_requests). The seeds are small, each showing one feature
 of its input surface, so that the fuzzer starts from every code path they
 reach. Parts of an input (a header and its data files, a channel list and its
 channel files, a path and a request) are joined by the separator below, as
@@ -169,6 +169,19 @@ def xml_seeds():
     return seeds
 
 
+def driver_request_seeds():
+    """The header seeds, and the MME seeds with the channel count first (the
+    entry takes an input starting "Number of channels" for an MME list)."""
+    seeds = dict(header_seeds())
+    for name, data in mme_seeds().items():
+        lines = data.split(b"\r\n", 5)
+        if len(lines) > 1 and lines[0].startswith(b"Data format"):
+            data = b"\r\n".join([lines[1], lines[0]] + lines[2:])
+        if data.startswith(b"Number of channels"):
+            seeds["mme_" + name] = data
+    return seeds
+
+
 def persistent_key_seeds():
     seeds = {}
     keys = [b"EBOMatrix 1", b"EBOChannel 1", b"EBOChannel 2", b"submatrix 0", b"submatrix 1",
@@ -199,7 +212,8 @@ def main():
         sys.exit("usage: make_seeds.py OUTDIR")
     targets = {"header_file": header_seeds(), "mme_file": mme_seeds(),
                "number_decoding": decoding_seeds(), "xml_request": xml_seeds(),
-               "persistent_key": persistent_key_seeds(), "date_text": date_text_seeds()}
+               "persistent_key": persistent_key_seeds(), "date_text": date_text_seeds(),
+               "driver_requests": driver_request_seeds()}
     for target, seeds in targets.items():
         directory = os.path.join(sys.argv[1], target)
         os.makedirs(directory, exist_ok=True)

@@ -23,6 +23,11 @@ int HeaderFile(const uint8_t *data, size_t size);
 // file 1, 2, ... as further parts.
 int MmeFile(const uint8_t *data, size_t size);
 
+// A header with its data files (as for HeaderFile), or an MME channel list
+// with its channel files (an input starting "Number of channels"), through a
+// driver object: every entity counted and listed, every attribute read.
+int DriverRequests(const uint8_t *data, size_t size);
+
 // Stored numbers: a block of decoding and conversion settings, then the
 // value bytes (see number_decoding_entry.cpp).
 int NumberDecoding(const uint8_t *data, size_t size);

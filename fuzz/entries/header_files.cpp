@@ -1,0 +1,54 @@
+#include "header_files.h"
+
+#include <algorithm>
+
+#include "files/text_helpers.h"
+#include "scratch_dir.h"
+
+namespace fuzz {
+
+namespace {
+
+constexpr size_t kMaxDataFiles = 8;
+
+// The data file names the header gives with key 211, as the reader keeps
+// them (the text after the last path separator, trimmed), in order of first
+// appearance. Only single-byte text is looked at; a UTF-16 header simply
+// finds no data files.
+std::vector<std::string> DataFileNames(std::string_view text) {
+    std::vector<std::string> names;
+    size_t pos = 0;
+    while (pos < text.size() && names.size() < kMaxDataFiles) {
+        size_t end = text.find_first_of("\r\n", pos);
+        if (end == std::string_view::npos) end = text.size();
+        std::string_view line = text.substr(pos, end - pos);
+        pos = end + 1;
+        size_t comma = line.find(',');
+        if (comma == std::string_view::npos ||
+            EboFile::ConvertLongPrefix(line.substr(0, comma)) != 211)
+            continue;
+        std::string name(line.substr(comma + 1));
+        EboFile::TrimBoth(name);
+        size_t slash = name.find_last_of("\\/");
+        if (slash != std::string::npos) name.erase(0, slash + 1);
+        EboFile::TrimBoth(name);
+        if (!IsHarmlessFileName(name)) continue;
+        bool known = false;
+        for (const std::string &n : names) known = known || n == name;
+        if (!known) names.push_back(name);
+    }
+    return names;
+}
+
+}  // namespace
+
+std::string WriteHeaderFiles(const std::vector<std::string_view> &parts) {
+    const std::string path = WriteScratchFile("m.dat", parts[0]);
+    if (parts.size() < 2) return path;
+    std::vector<std::string> names = DataFileNames(parts[0]);
+    for (size_t i = 0; i < names.size(); ++i)
+        WriteScratchFile(names[i], parts[std::min(i + 1, parts.size() - 1)]);
+    return path;
+}
+
+}  // namespace fuzz
