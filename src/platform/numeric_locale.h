@@ -21,12 +21,15 @@ public:
 
 private:
     bool active_ = false;
+#ifdef _WIN32
     bool hasSaved_ = false;
-    std::string saved_;
+    std::string saved_;          // name of the numeric locale in force before Start
+    bool perThread_ = false;     // the run-time switched this thread to its own locale
+    int previousThreadMode_ = 0; // the thread's locale mode before Start
+#else
     void *savedHandle_ = nullptr;  // per-thread locale in force before Start
     void *numericC_ = nullptr;     // per-thread locale installed by Start
-    bool perThread_ = false;       // Windows: the run-time switched this thread to its own locale
-    int previousThreadMode_ = 0;   // Windows: the thread's locale mode before Start
+#endif
 };
 
 }  // namespace platform

@@ -188,8 +188,6 @@ void NumericLocaleGuard::Start() {
     }
     locale_t previous = uselocale(numericC);
     savedHandle_ = previous;
-    hasSaved_ = true;
-    saved_ = "";
     numericC_ = numericC;
     active_ = true;
 }
@@ -200,8 +198,6 @@ void NumericLocaleGuard::End() {
     freelocale(static_cast<locale_t>(numericC_));
     numericC_ = nullptr;
     savedHandle_ = nullptr;
-    hasSaved_ = false;
-    saved_.clear();
     active_ = false;
 }
 
