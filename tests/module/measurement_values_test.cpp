@@ -3,15 +3,13 @@
 // the relation lists to channels, submatrices and data-set comments.
 #include "boundary.h"
 #include "scratch_header.h"
+#include "value_access.h"
 
 #include <climits>
 #include <ostream>
 
 namespace ebotest {
 namespace {
-
-// Marks a record the driver has not touched.
-constexpr int32_t kUntouchedType = 77;
 
 class MeasurementValuesTest : public BoundaryTest {
 protected:
@@ -28,12 +26,10 @@ protected:
         BoundaryTest::TearDown();
     }
 
-    // IndGetValues on the measurement; the record starts marked untouched.
+    // IndGetValues on the measurement (or on id); the record starts marked
+    // untouched.
     int32_t Get(ValueRecord &record, ToInstExIdDa *id = nullptr) {
-        record.ptr()->type = kUntouchedType;
-        Status st(7);
-        Api().IndGetValues(d_, id != nullptr ? id : measurement_.get(), record.ptr(), st.ptr());
-        return st.code();
+        return GetValues(d_, id != nullptr ? id : measurement_.get(), record);
     }
 
     std::vector<uint32_t> ChannelKeys(const char *entity) {
@@ -80,25 +76,7 @@ TEST_P(MeasurementAttributeTest, DeliversTheHeaderValueTyped) {
     const AttributeCase &c = GetParam();
     ValueRecord record(c.attribute);
     EXPECT_EQ(Get(record), EBODRIV_OK);
-    ASSERT_EQ(record.type(), c.type);
-    ASSERT_EQ(record.count(), 1);
-    switch (c.type) {
-        case EBODRIV_DT_STRING:
-            EXPECT_EQ(record.Text(0), c.text);
-            break;
-        case EBODRIV_DT_LONG:
-            EXPECT_EQ(record.At<int32_t>(0), c.number);
-            break;
-        case EBODRIV_DT_DOUBLE:
-            EXPECT_EQ(record.At<double>(0), c.number);
-            break;
-        case EBODRIV_DT_DATE:
-            EXPECT_EQ(record.At<DateValue>(0).seconds, c.number);
-            EXPECT_EQ(record.At<DateValue>(0).fraction, 0.0);
-            break;
-        default:
-            FAIL() << "no check for type " << c.type;
-    }
+    ExpectOneValue(record, c.type, c.text, c.number);
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -91,23 +91,7 @@ TEST_P(MmeAttributeTest, DeliversTheReaderAnswerTyped) {
     EXPECT_EQ(GetValues(d_, id.get(), record), c.code);
     ASSERT_EQ(record.type(), c.type);
     if (c.type == kUntouchedType) return;
-    ASSERT_EQ(record.count(), 1);
-    switch (c.type) {
-        case EBODRIV_DT_STRING:
-            EXPECT_EQ(record.Text(0), c.text);
-            break;
-        case EBODRIV_DT_SHORT:
-            EXPECT_EQ(record.At<int16_t>(0), c.number);
-            break;
-        case EBODRIV_DT_LONG:
-            EXPECT_EQ(record.At<int32_t>(0), c.number);
-            break;
-        case EBODRIV_DT_DOUBLE:
-            EXPECT_EQ(record.At<double>(0), c.number);
-            break;
-        default:
-            FAIL() << "no check for type " << c.type;
-    }
+    ExpectOneValue(record, c.type, c.text, c.number);
 }
 
 constexpr int32_t S = EBODRIV_DT_STRING, H = EBODRIV_DT_SHORT, L = EBODRIV_DT_LONG,

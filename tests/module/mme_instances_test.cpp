@@ -100,25 +100,7 @@ TEST_P(MmeMeasurementAttributeTest, IsTheNeutralAnswer) {
     OwnedId measurement = InstanceAt(d_, "EBOMatrix", 0);
     ValueRecord record(c.attribute);
     EXPECT_EQ(GetValues(d_, measurement.get(), record), EBODRIV_OK);
-    ASSERT_EQ(record.type(), c.type);
-    ASSERT_EQ(record.count(), 1);
-    switch (c.type) {
-        case EBODRIV_DT_STRING:
-            EXPECT_EQ(record.Text(0), c.text);
-            break;
-        case EBODRIV_DT_LONG:
-            EXPECT_EQ(record.At<int32_t>(0), c.number);
-            break;
-        case EBODRIV_DT_DOUBLE:
-            EXPECT_EQ(record.At<double>(0), c.number);
-            break;
-        case EBODRIV_DT_DATE:
-            EXPECT_EQ(record.At<DateValue>(0).seconds, c.number);
-            EXPECT_EQ(record.At<DateValue>(0).fraction, 0.0);
-            break;
-        default:
-            FAIL() << "no check for type " << c.type;
-    }
+    ExpectOneValue(record, c.type, c.text, c.number);
 }
 
 constexpr int32_t S = EBODRIV_DT_STRING, L = EBODRIV_DT_LONG, D = EBODRIV_DT_DOUBLE,

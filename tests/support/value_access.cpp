@@ -29,6 +29,37 @@ int32_t CountValues(EboDriver d, ToInstExIdDa *id, const char *attribute, int32_
     return count;
 }
 
+void ExpectOneValue(const ValueRecord &record, int32_t type, const char *text, double number) {
+    ASSERT_EQ(record.type(), type);
+    ASSERT_EQ(record.count(), 1);
+    switch (type) {
+        case EBODRIV_DT_STRING:
+            EXPECT_EQ(record.Text(0), text);
+            break;
+        case EBODRIV_DT_BYTE:
+            EXPECT_EQ(record.At<uint8_t>(0), number);
+            break;
+        case EBODRIV_DT_SHORT:
+            EXPECT_EQ(record.At<int16_t>(0), number);
+            break;
+        case EBODRIV_DT_LONG:
+            EXPECT_EQ(record.At<int32_t>(0), number);
+            break;
+        case EBODRIV_DT_LONGLONG:
+            EXPECT_EQ(record.At<int64_t>(0), number);
+            break;
+        case EBODRIV_DT_DOUBLE:
+            EXPECT_EQ(record.At<double>(0), number);
+            break;
+        case EBODRIV_DT_DATE:
+            EXPECT_EQ(record.At<DateValue>(0).seconds, number);
+            EXPECT_EQ(record.At<DateValue>(0).fraction, 0.0);
+            break;
+        default:
+            FAIL() << "no check for type " << type;
+    }
+}
+
 std::vector<double> Doubles(const ValueRecord &record) {
     std::vector<double> values;
     if (record.type() != EBODRIV_DT_DOUBLE) return values;

@@ -26,6 +26,10 @@ int32_t GetValues(EboDriver d, ToInstExIdDa *id, ValueRecord &record);
 // IndCountValues for attribute of id; the code goes to *code when given.
 int32_t CountValues(EboDriver d, ToInstExIdDa *id, const char *attribute, int32_t *code = nullptr);
 
+// Checks that record holds exactly one value, of type: text for DT_STRING,
+// number for a numeric type (for DT_DATE its seconds, with no fraction).
+void ExpectOneValue(const ValueRecord &record, int32_t type, const char *text, double number);
+
 // The DT_DOUBLE elements of a record (empty for another type).
 std::vector<double> Doubles(const ValueRecord &record);
 
