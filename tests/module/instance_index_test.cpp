@@ -54,10 +54,7 @@ protected:
     }
     static std::vector<std::string> Names(const std::vector<OwnedId> &ids) {
         std::vector<std::string> names;
-        for (const OwnedId &id : ids) {
-            const char *name = id ? Host().EboHostIdName(id.get()) : nullptr;
-            names.push_back(name != nullptr ? name : "<none>");
-        }
+        for (const OwnedId &id : ids) names.push_back(InstanceName(id.get()));
         return names;
     }
 

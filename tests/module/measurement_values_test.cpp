@@ -46,10 +46,7 @@ protected:
     }
     static std::vector<std::string> Names(const ValueRecord &record) {
         std::vector<std::string> names;
-        for (int32_t i = 0; i < record.count(); ++i) {
-            const char *name = Host().EboHostIdName(record.Id(i));
-            names.push_back(name != nullptr ? name : "<none>");
-        }
+        for (int32_t i = 0; i < record.count(); ++i) names.push_back(InstanceName(record.Id(i)));
         return names;
     }
 

@@ -35,11 +35,6 @@ const std::vector<std::string> kCrashNames = {
     "Time,Start:0,SampleRate=0",
 };
 
-std::string NameOf(const ToInstExIdDa *id) {
-    const char *name = id != nullptr ? Host().EboHostIdName(id) : nullptr;
-    return name != nullptr ? name : "<none>";
-}
-
 class MmeInstancesTest : public BoundaryTest {
 protected:
     void SetUp() override {
@@ -51,7 +46,7 @@ protected:
         Status st;
         std::vector<std::string> names;
         for (const OwnedId &id : GetInstances(d_, entity, skip, max, st.ptr()))
-            names.push_back(NameOf(id.get()));
+            names.push_back(InstanceName(id.get()));
         EXPECT_EQ(st.code(), EBODRIV_OK);
         return names;
     }
@@ -149,7 +144,7 @@ TEST_F(MmeInstancesTest, RelationListsReachTheTimeChannels) {
         ASSERT_EQ(static_cast<size_t>(list.count()), c.count) << c.attribute;
         for (int32_t i = 0; i < list.count(); ++i) {
             EXPECT_STREQ(list.Id(i)->entity, c.entity);
-            EXPECT_EQ(NameOf(list.Id(i)), kCrashNames[c.first + static_cast<size_t>(i)]);
+            EXPECT_EQ(InstanceName(list.Id(i)), kCrashNames[c.first + static_cast<size_t>(i)]);
         }
     }
     // No comments: an empty list of references.
@@ -233,7 +228,7 @@ TEST_F(MmeInstancesTest, PersistentKeysReadBackToTheSameInstances) {
             ASSERT_NE(back, nullptr) << key.str();
             EXPECT_EQ(back->key, listed[i]->key) << key.str();
             // A submatrix read back is named after the measurement.
-            EXPECT_EQ(NameOf(back.get()),
+            EXPECT_EQ(InstanceName(back.get()),
                       std::string(entity) == "EBOChannel" ? kCrashNames[i] : "crash");
         }
     }

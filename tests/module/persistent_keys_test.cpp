@@ -42,11 +42,6 @@ protected:
         return OwnedId(out == kUntouched ? nullptr : out);
     }
 
-    static std::string NameOf(const ToInstExIdDa *id) {
-        const char *name = id != nullptr ? Host().EboHostIdName(id) : nullptr;
-        return name != nullptr ? name : "<none>";
-    }
-
     Driver d_;
 };
 
@@ -81,7 +76,7 @@ TEST_P(RoundTripTest, KeyReadsBackToTheSameInstance) {
         EXPECT_EQ(code, EBODRIV_OK);
         EXPECT_EQ(back->key, listed[i]->key) << c.keys[i];
         EXPECT_STREQ(back->entity, c.entity);
-        EXPECT_EQ(NameOf(back.get()), c.names[i]) << c.keys[i];
+        EXPECT_EQ(InstanceName(back.get()), c.names[i]) << c.keys[i];
         EXPECT_EQ(Host().EboHostCalls(EBOHOST_CREATE_ID), 1);
     }
 }
@@ -139,8 +134,8 @@ TEST_F(PersistentKeysTest, AKeyResolvedFirstGivesTheKeyLaterListingsUse) {
     const OwnedId sub = Resolve("submatrix 3");
     ASSERT_NE(third, nullptr);
     ASSERT_NE(sub, nullptr);
-    EXPECT_EQ(NameOf(third.get()), "Pressure");
-    EXPECT_EQ(NameOf(sub.get()), kMeasurement);  // not channel 3's name "Pedal"
+    EXPECT_EQ(InstanceName(third.get()), "Pressure");
+    EXPECT_EQ(InstanceName(sub.get()), kMeasurement);  // not channel 3's name "Pedal"
     Status st;
     EXPECT_EQ(GetInstances(d_, "EBOChannel", 2, 1, st.ptr())[0]->key, third->key);
     EXPECT_EQ(GetInstances(d_, "submatrix", 3, 1, st.ptr())[0]->key, sub->key);
@@ -263,7 +258,7 @@ TEST_F(PersistentKeysTest, ADriverWithoutAFileMakesIdsWithoutNames) {
         const OwnedId id(out);
         ASSERT_NE(id, nullptr) << key;
         EXPECT_EQ(st.code(), EBODRIV_OK);
-        EXPECT_EQ(NameOf(id.get()), "") << key;
+        EXPECT_EQ(InstanceName(id.get()), "") << key;
     }
 }
 

@@ -61,6 +61,11 @@ void IdDeleter::operator()(ToInstExIdDa *id) const {
     if (id != nullptr) Host().DeleteToInstExIdDa(id);
 }
 
+std::string InstanceName(const ToInstExIdDa *id) {
+    const char *name = id != nullptr ? Host().EboHostIdName(id) : nullptr;
+    return name != nullptr ? name : "<none>";
+}
+
 int32_t CountInstances(EboDriver d, const char *entity, DriverStatus *status) {
     HostString e(entity), second("");
     int32_t count = 0;  // in: the number of instances to leave out

@@ -79,6 +79,9 @@ struct IdDeleter {
 };
 using OwnedId = std::unique_ptr<ToInstExIdDa, IdDeleter>;
 
+// The instance name the host holds for id; "<none>" for a null id or name.
+std::string InstanceName(const ToInstExIdDa *id);
+
 // IndCountInstances for entity (second name empty, number 0, no instances
 // left out); the code goes to status.
 int32_t CountInstances(EboDriver d, const char *entity, DriverStatus *status);
