@@ -1,13 +1,12 @@
 // IndLoadModel across the module boundary: the model file written once per
 // process, the element naming it, the mode and argument checks, and the
 // file's deletion when the module is unloaded.
+#include "../common/file_bytes.h"
 #include "../common/temp_directory_override.h"
 #include "boundary.h"
 
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
-#include <iterator>
 
 namespace ebotest {
 namespace {
@@ -15,30 +14,9 @@ namespace {
 const std::string kPrefix = "<modelfile buildmodel=23>";
 const std::string kSuffix = "</modelfile>";
 
-std::string ReadBytes(const std::string &path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
-void WriteBytes(const std::string &path, const std::string &bytes) {
-    std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
-}
-
-bool Exists(const std::string &path) { return std::ifstream(path, std::ios::binary).good(); }
-
-// The model file as the run-time's text mode stores it: CR LF on Windows.
+// The model file as the run-time's text mode stores it.
 std::string StoredModelText() {
-    std::string text = ReadBytes(Fixture("model/application_model.exp"));
-#ifdef _WIN32
-    std::string crlf;
-    for (char c : text) {
-        if (c == '\n') crlf += '\r';
-        crlf += c;
-    }
-    return crlf;
-#else
-    return text;
-#endif
+    return AsStoredText(ReadBytes(Fixture("model/application_model.exp")));
 }
 
 // The path inside a modelfile element; empty when text is no such element.

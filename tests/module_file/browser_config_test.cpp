@@ -2,22 +2,16 @@
 // the resource the host looks up (type "STPFILES", id 101, German (Germany)),
 // on Linux as the file beside the module. Either holds the bytes of the
 // configuration file of the sources, unchanged.
+#include "../common/file_bytes.h"
 #include "module_resource.h"
 
 #include <gtest/gtest.h>
 
-#include <fstream>
-#include <sstream>
 #include <string>
 
 namespace {
 
-std::string ReadBytes(const std::string &path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream bytes;
-    bytes << in.rdbuf();
-    return bytes.str();
-}
+using ebotest::ReadBytes;
 
 TEST(BrowserConfiguration, TravelsWithTheModuleUnchanged) {
     const std::string expected = ReadBytes(EBODRIV_BROWSER_CONFIG);

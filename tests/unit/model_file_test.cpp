@@ -2,11 +2,11 @@
 
 #include <cstdlib>
 #include <fstream>
-#include <iterator>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "../common/file_bytes.h"
 #include "../common/temp_directory_override.h"
 #include "model/model_file_writer.h"
 #include "model/model_text.h"
@@ -17,31 +17,12 @@
 
 namespace {
 
-std::string ReadBytes(const std::string &path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
-bool Exists(const std::string &path) {
-    return std::ifstream(path, std::ios::binary).good();
-}
+using ebotest::AsStoredText;
+using ebotest::Exists;
+using ebotest::ReadBytes;
 
 std::string Fixture(const char *name) {
     return std::string(EBODRIV_FIXTURES_DIR) + "/" + name;
-}
-
-// The file as the run-time's text mode stores text on this platform.
-std::string AsStoredText(const std::string &text) {
-#ifdef _WIN32
-    std::string crlf;
-    for (char c : text) {
-        if (c == '\n') crlf += '\r';
-        crlf += c;
-    }
-    return crlf;
-#else
-    return text;
-#endif
 }
 
 TEST(ModelTextTest, IsTheFixtureToTheByte) {
