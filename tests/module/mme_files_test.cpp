@@ -11,6 +11,7 @@
 #include <iterator>
 #include <ostream>
 
+#include "../common/mme_lines.h"
 #include "boundary.h"
 #include "scratch_measurement.h"
 #include "value_access.h"
@@ -20,19 +21,8 @@ namespace {
 
 constexpr double NV = kDoubleNoValue;
 
-// A key line: the key in columns 1 to 28, a colon in 29, the value after it.
-std::string Key(const std::string &key, const std::string &value) {
-    std::string line = key;
-    if (line.size() < 28) line.resize(28, ' ');
-    return line + ":" + value;
-}
-
-// The lines of a file with CR LF line ends, as MME files are written.
-std::string Lines(const std::vector<std::string> &lines) {
-    std::string text;
-    for (const std::string &line : lines) text += line + "\r\n";
-    return text;
-}
+using mme_test::Key;
+using mme_test::Lines;
 
 std::string TextOf(EboDriver d, const char *entity, int32_t index, const char *attribute) {
     OwnedId id = InstanceAt(d, entity, index);
