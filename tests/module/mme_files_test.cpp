@@ -11,6 +11,7 @@
 #include <iterator>
 #include <ostream>
 
+#include "../common/case_names.h"
 #include "../common/mme_lines.h"
 #include "boundary.h"
 #include "scratch_measurement.h"
@@ -107,12 +108,7 @@ INSTANTIATE_TEST_SUITE_P(
         ListCase{"negative", Key("Number of channels", "-2"), EBODRIV_FILE_ERROR, 0},
         ListCase{"beyond 32 bits", Key("Number of channels", "99999999999"), EBODRIV_FILE_ERROR,
                  0}),
-    [](const ::testing::TestParamInfo<ListCase> &info) {
-        std::string name;
-        for (const char *p = info.param.what; *p; ++p)
-            name += std::isalnum(static_cast<unsigned char>(*p)) ? *p : '_';
-        return name;
-    });
+    NameFromWhat());
 
 // ---- key columns of a channel file --------------------------------------
 
@@ -258,12 +254,7 @@ INSTANTIATE_TEST_SUITE_P(
                    "",
                    0,
                    kNoTiming}),
-    [](const ::testing::TestParamInfo<HeaderCase> &info) {
-        std::string name;
-        for (const char *p = info.param.what; *p; ++p)
-            name += std::isalnum(static_cast<unsigned char>(*p)) ? *p : '_';
-        return name;
-    });
+    NameFromWhat());
 
 // ---- copies of the crash set ---------------------------------------------
 

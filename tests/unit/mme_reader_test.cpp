@@ -9,12 +9,14 @@
 #include <filesystem>
 #include <memory>
 
+#include "../common/case_names.h"
 #include "files/meas_matrix.h"
 #include "mme_test_files.h"
 
 namespace {
 
 using EboFile::TOMeasMatrix;
+using ebotest::NameFromWhat;
 using mme_test::Key;
 using mme_test::TempDir;
 
@@ -349,12 +351,7 @@ INSTANTIATE_TEST_SUITE_P(
                  true,
                  1,
                  "A"}),
-    [](const ::testing::TestParamInfo<ListCase> &info) {
-        std::string name;
-        for (const char *p = info.param.what; *p; ++p)
-            name += std::isalnum(static_cast<unsigned char>(*p)) ? *p : '_';
-        return name;
-    });
+    NameFromWhat());
 
 // ---- channel file header lines -------------------------------------------
 
@@ -412,12 +409,7 @@ INSTANTIATE_TEST_SUITE_P(
                    "Time,Start:-0.0125,SampleRate=0"},
         HeaderCase{"start six digits", Key("Time of first sample", "1234567.89"), "", 0,
                    "Time,Start:1.23457e+06,SampleRate=0"}),
-    [](const ::testing::TestParamInfo<HeaderCase> &info) {
-        std::string name;
-        for (const char *p = info.param.what; *p; ++p)
-            name += std::isalnum(static_cast<unsigned char>(*p)) ? *p : '_';
-        return name;
-    });
+    NameFromWhat());
 
 TEST(MmeReader, HeaderEndsAtTheFirstDataLine) {
     TempDir dir;
