@@ -3,19 +3,19 @@
 // the process held before. For contrast, loading the same channel's values
 // into memory (as GetValues does) is measured the same way.
 //
-// The data file is generated into the temporary directory ($TMPDIR) and
-// deleted at the end.
+// The measurement is generated into a directory of its own in the temporary
+// directory ($TMPDIR) and deleted at the end.
 #include <benchmark/benchmark.h>
 
 #include <cfloat>
 #include <cstdio>
 #include <cstring>
-#include <filesystem>
 #include <fstream>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "bench_support.h"
 #include "files/header_reader.h"
 
 #ifndef _WIN32
@@ -32,13 +32,10 @@ constexpr int kMeasuredChannel = 5;
 
 // A header with kChannels block channels and their data file.
 struct BlockMeasurement {
-    std::filesystem::path dir;
-    std::string header;
+    bench::ScratchDir dir;
+    std::string header = dir.File("block.dat");
 
     BlockMeasurement() {
-        dir = std::filesystem::temp_directory_path() / "ebodriv_bench_block_extent";
-        std::filesystem::create_directories(dir);
-        header = (dir / "block.dat").string();
         std::ofstream text(header, std::ios::binary);
         text << "EBOEXTENDED{@:ENGLISH}\r\n#BEGINGLOBALHEADER\r\n1,WIN-Bench\r\n111,1e300\r\n"
                 "#ENDGLOBALHEADER\r\n";
@@ -48,7 +45,7 @@ struct BlockMeasurement {
                  << "\r\n221," << ch + 1 << "\r\n222," << kChannels << "\r\n#ENDCHANNELHEADER\r\n";
         // Rows written through a 1 MiB buffer: value of channel c in row k is
         // a sawtooth in k plus c.
-        std::ofstream data(dir / "block.r32", std::ios::binary);
+        std::ofstream data(dir.File("block.r32"), std::ios::binary);
         std::vector<float> rows(static_cast<size_t>((int64_t(1) << 20) / 4));
         const int64_t rowsPerBuffer = static_cast<int64_t>(rows.size()) / kChannels;
         for (int64_t k0 = 0; k0 < kRows; k0 += rowsPerBuffer) {
@@ -59,10 +56,6 @@ struct BlockMeasurement {
             data.write(reinterpret_cast<const char *>(rows.data()),
                        static_cast<std::streamsize>(n * kRowBytes));
         }
-    }
-    ~BlockMeasurement() {
-        std::error_code ignored;
-        std::filesystem::remove_all(dir, ignored);
     }
 };
 

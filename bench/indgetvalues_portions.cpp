@@ -4,29 +4,22 @@
 // portions take at most 1.5 times the whole read. Both go through the built
 // module and the reference host's services, loaded by path.
 //
-// The measurement is generated into the temporary directory ($TMPDIR) and
-// deleted at the end.
+// The measurement is generated into a directory of its own in the temporary
+// directory ($TMPDIR) and deleted at the end.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <filesystem>
-#include <fstream>
 #include <map>
 #include <string>
 #include <vector>
 
+#include "bench_support.h"
+#include "built_modules.h"
 #include "host_objects.h"
 #include "host_session.h"
-
-#ifndef EBODRIV_MODULE_PATH
-#error "EBODRIV_MODULE_PATH must name the built driver module"
-#endif
-#ifndef EBOHOST_MODULE_PATH
-#error "EBOHOST_MODULE_PATH must name the built host module"
-#endif
 
 namespace {
 
@@ -34,28 +27,8 @@ constexpr int32_t kValues = 10000000;
 constexpr int32_t kPortion = 65536;
 
 struct Real32Measurement {
-    std::filesystem::path dir;
-    std::string header;
-
-    Real32Measurement() {
-        dir = std::filesystem::temp_directory_path() / "ebodriv_bench_indgetvalues";
-        std::filesystem::create_directories(dir);
-        header = (dir / "portions.dat").string();
-        std::ofstream text(header, std::ios::binary);
-        text << "EBOEXTENDED{@:ENGLISH}\r\n#BEGINGLOBALHEADER\r\n1,WIN-Bench\r\n111,-999\r\n"
-                "#ENDGLOBALHEADER\r\n#BEGINCHANNELHEADER\r\n200,Force\r\n210,EXPLICIT\r\n"
-                "211,portions.r32\r\n214,REAL32\r\n220,"
-             << kValues << "\r\n#ENDCHANNELHEADER\r\n";
-        std::vector<float> values(kValues);
-        for (int32_t i = 0; i < kValues; ++i) values[size_t(i)] = float(i % 4096) * 0.25f;
-        std::ofstream data(dir / "portions.r32", std::ios::binary);
-        data.write(reinterpret_cast<const char *>(values.data()),
-                   static_cast<std::streamsize>(values.size() * sizeof(float)));
-    }
-    ~Real32Measurement() {
-        std::error_code ignored;
-        std::filesystem::remove_all(dir, ignored);
-    }
+    bench::ScratchDir dir;
+    std::string header = bench::WriteReal32Measurement(dir, "portions", kValues);
 };
 
 // The module bound to the reference host, one driver object on the
@@ -68,7 +41,7 @@ struct OpenedSequence {
 
     OpenedSequence() {
         std::string error;
-        if (!session.Load(EBOHOST_MODULE_PATH, EBODRIV_MODULE_PATH, error)) Die(error);
+        if (!ebotest::LoadBuiltModules(session, error)) Die(error);
         ebohost::StatusRecord st(session.host());
         if (session.Bind(st.ptr()) != EBODRIV_OK) Die("IndDriverInit failed");
         const ebohost::DriverApi &api = session.api();
@@ -128,39 +101,41 @@ void Note(benchmark::State &state, const char *name, double seconds) {
     Seconds()[name] = seconds / double(state.iterations());
 }
 
-void BM_WholeChannel(benchmark::State &state) {
+// Runs read on a new record each iteration, so that the host receives a
+// block of its own each time, and notes under name the seconds of the reads
+// alone (releasing the record is not timed).
+template <class Read>
+void TimeReads(benchmark::State &state, const char *name, Read read) {
     OpenedSequence &s = Sequence();
     char attribute[] = "values";
     double seconds = 0.0;
     for (auto _ : state) {
-        // A new record each time: the host receives one block of all values.
         ToValueDa record{};
         record.attribute = attribute;
         const auto begin = std::chrono::steady_clock::now();
-        s.Read(record, 1, kValues);
-        benchmark::DoNotOptimize(record.data);
+        read(s, record);
         seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count();
         s.Release(record);
     }
-    Note(state, "whole", seconds);
+    Note(state, name, seconds);
 }
 
+void BM_WholeChannel(benchmark::State &state) {
+    TimeReads(state, "whole", [](OpenedSequence &s, ToValueDa &record) {
+        s.Read(record, 1, kValues);
+        benchmark::DoNotOptimize(record.data);
+    });
+}
+
+// One record reused for every portion, as a host pages through a long
+// sequence.
 void BM_Portions65536(benchmark::State &state) {
-    OpenedSequence &s = Sequence();
-    char attribute[] = "values";
-    double seconds = 0.0;
-    for (auto _ : state) {
-        ToValueDa record{};
-        record.attribute = attribute;
-        const auto begin = std::chrono::steady_clock::now();
+    TimeReads(state, "portions", [](OpenedSequence &s, ToValueDa &record) {
         for (int32_t start = 1; start <= kValues; start += kPortion) {
             s.Read(record, start, std::min(kPortion, kValues - start + 1));
             benchmark::DoNotOptimize(record.data);
         }
-        seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count();
-        s.Release(record);
-    }
-    Note(state, "portions", seconds);
+    });
 }
 
 BENCHMARK(BM_WholeChannel)->Unit(benchmark::kMillisecond)->MinTime(2.0);

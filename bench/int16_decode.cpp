@@ -7,11 +7,11 @@
 #include <cfloat>
 #include <cstdio>
 #include <cstring>
-#include <map>
 #include <random>
 #include <string>
 #include <vector>
 
+#include "bench_support.h"
 #include "files/channel_value_reader.h"
 #include "files/number_format.h"
 
@@ -85,24 +85,12 @@ void BM_MemcpyDoubles(benchmark::State &state) {
 }
 BENCHMARK(BM_MemcpyDoubles)->Unit(benchmark::kMillisecond);
 
-// Keeps the time per iteration of every run so that main can print the ratio.
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    std::map<std::string, double> times;
-    void ReportRuns(const std::vector<Run> &runs) override {
-        for (const Run &run : runs)
-            if (run.run_type == Run::RT_Iteration)
-                times[run.benchmark_name()] = run.GetAdjustedRealTime();
-        ConsoleReporter::ReportRuns(runs);
-    }
-};
-
 }  // namespace
 
 int main(int argc, char **argv) {
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-    RatioReporter reporter;
+    bench::TimesReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
     auto copy = reporter.times.find("BM_MemcpyDoubles");

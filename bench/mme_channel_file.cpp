@@ -13,6 +13,8 @@
 #include <string>
 #include <vector>
 
+#include "common/mme_lines.h"
+#include "bench_support.h"
 #include "files/line_source.h"
 #include "files/meas_matrix.h"
 #include "files/mme_reader.h"
@@ -22,24 +24,19 @@ namespace {
 
 constexpr int kSamples = 1000000;
 
+// A key line with its line end.
 std::string Key(const std::string &key, const std::string &value) {
-    std::string line = key;
-    line.resize(28, ' ');
-    return line + ":" + value + "\r\n";
+    return mme_test::Key(key, value) + "\r\n";
 }
 
 // A channel list with one channel of kSamples values, written once: a damped
 // oscillation in the number forms MME writers use, with CR LF line ends.
 struct MmeSet {
-    std::filesystem::path dir;
-    std::string list, channel;
+    bench::ScratchDir dir;
+    std::string list = dir.File("bench.chn"), channel = dir.File("bench.001");
     int64_t channelBytes = 0;
 
     MmeSet() {
-        dir = std::filesystem::temp_directory_path() / "ebodriv_bench_mme";
-        std::filesystem::create_directories(dir);
-        list = (dir / "bench.chn").string();
-        channel = (dir / "bench.001").string();
         std::ofstream l(list, std::ios::binary | std::ios::trunc);
         l << Key("Number of channels", "1") << Key("Name of channel 001", "Bench channel");
         std::ofstream c(channel, std::ios::binary | std::ios::trunc);
@@ -56,10 +53,6 @@ struct MmeSet {
         }
         c.close();
         channelBytes = static_cast<int64_t>(std::filesystem::file_size(channel));
-    }
-    ~MmeSet() {
-        std::error_code ignored;
-        std::filesystem::remove_all(dir, ignored);
     }
 };
 

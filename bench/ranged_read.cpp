@@ -3,18 +3,16 @@
 // whole channel. The driver's portion reads through IndGetValues rest on this
 // read, so its ratio is the floor of theirs (their target: within 1.5x).
 //
-// The data file is generated into the temporary directory ($TMPDIR) and
-// deleted at the end.
+// The measurement is generated into a directory of its own in the temporary
+// directory ($TMPDIR) and deleted at the end.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstdio>
-#include <filesystem>
-#include <fstream>
-#include <map>
-#include <memory>
 #include <string>
 #include <vector>
 
+#include "bench_support.h"
 #include "files/header_reader.h"
 
 namespace {
@@ -23,28 +21,8 @@ constexpr int kValues = 10000000;
 constexpr int kPortion = 65536;
 
 struct Real32Measurement {
-    std::filesystem::path dir;
-    std::string header;
-
-    Real32Measurement() {
-        dir = std::filesystem::temp_directory_path() / "ebodriv_bench_ranged_read";
-        std::filesystem::create_directories(dir);
-        header = (dir / "ranged.dat").string();
-        std::ofstream text(header, std::ios::binary);
-        text << "EBOEXTENDED{@:ENGLISH}\r\n#BEGINGLOBALHEADER\r\n1,WIN-Bench\r\n111,1e300\r\n"
-                "#ENDGLOBALHEADER\r\n#BEGINCHANNELHEADER\r\n200,r\r\n211,ranged.r32\r\n"
-                "214,REAL32\r\n220,"
-             << kValues << "\r\n#ENDCHANNELHEADER\r\n";
-        std::vector<float> values(kValues);
-        for (int i = 0; i < kValues; ++i) values[size_t(i)] = float(i % 4096) * 0.25f;
-        std::ofstream data(dir / "ranged.r32", std::ios::binary);
-        data.write(reinterpret_cast<const char *>(values.data()),
-                   static_cast<std::streamsize>(values.size() * sizeof(float)));
-    }
-    ~Real32Measurement() {
-        std::error_code ignored;
-        std::filesystem::remove_all(dir, ignored);
-    }
+    bench::ScratchDir dir;
+    std::string header = bench::WriteReal32Measurement(dir, "ranged", kValues);
 };
 
 Real32Measurement &Measurement() {
@@ -87,24 +65,13 @@ void BM_PortionReads(benchmark::State &state) {
 }
 BENCHMARK(BM_PortionReads)->Unit(benchmark::kMillisecond);
 
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    std::map<std::string, double> times;
-    void ReportRuns(const std::vector<Run> &runs) override {
-        for (const Run &run : runs)
-            if (run.run_type == Run::RT_Iteration)
-                times[run.benchmark_name()] = run.GetAdjustedRealTime();
-        ConsoleReporter::ReportRuns(runs);
-    }
-};
-
 }  // namespace
 
 int main(int argc, char **argv) {
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
     Measurement();
-    RatioReporter reporter;
+    bench::TimesReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
     auto whole = reporter.times.find("BM_WholeChannelRead");

@@ -1,14 +1,9 @@
 #include "boundary.h"
 
+#include "built_modules.h"
+
 #include <cstdio>
 #include <cstdlib>
-
-#ifndef EBODRIV_MODULE_PATH
-#error "EBODRIV_MODULE_PATH must name the built driver module"
-#endif
-#ifndef EBOHOST_MODULE_PATH
-#error "EBOHOST_MODULE_PATH must name the built host module"
-#endif
 
 namespace ebotest {
 
@@ -16,7 +11,7 @@ ebohost::HostSession &Session() {
     static ebohost::HostSession *session = [] {
         auto *s = new ebohost::HostSession;
         std::string error;
-        if (!s->Load(EBOHOST_MODULE_PATH, EBODRIV_MODULE_PATH, error)) {
+        if (!LoadBuiltModules(*s, error)) {
             std::fprintf(stderr, "module tests: %s\n", error.c_str());
             std::exit(2);
         }
