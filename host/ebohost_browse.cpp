@@ -6,7 +6,6 @@
 #include "ebohost_values.h"
 
 #include <algorithm>
-#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -226,12 +225,6 @@ void PrintAttribute(CommandContext &ctx, EboDriver d, ToInstExIdDa *id, const ch
         std::printf("      %s\n", ElementText(ctx.host(), r, i).c_str());
 }
 
-bool ParseIndex(const std::string &text, int32_t &value) {
-    const char *end = text.data() + text.size();
-    auto [ptr, ec] = std::from_chars(text.data(), end, value);
-    return ec == std::errc() && ptr == end && value >= 0;
-}
-
 // The references an attribute of the measurement holds, one line each.
 void PrintRelation(CommandContext &ctx, EboDriver d, ToInstExIdDa *measurement, const char *title,
                    const char *attribute) {
@@ -277,7 +270,7 @@ int RunBrowse(CommandContext &ctx, const std::vector<std::string> &args) {
 
 int RunShow(CommandContext &ctx, const std::vector<std::string> &args) {
     int32_t index = 0;
-    if (!ParseIndex(args[2], index))
+    if (!ParseInt(args[2], index) || index < 0)
         return Fail(kExitUsage, "INDEX must be a number from 0 on: " + args[2]);
     std::vector<const char *> attributes;
     for (size_t i = 3; i < args.size(); ++i) attributes.push_back(args[i].c_str());
@@ -291,16 +284,13 @@ int RunShow(CommandContext &ctx, const std::vector<std::string> &args) {
     OpenedDriver driver(ctx);
     if (!driver.Open(args[0], true)) return kExitFailed;
     StatusRecord st(ctx.host());
-    std::vector<uintptr_t> ids = GetIds(ctx, driver.get(), args[1], index, 1, st);
-    if (st.code() != EBODRIV_OK || ids.empty() || ids[0] == 0) {
-        ReleaseIds(ctx, ids);
+    ToInstExIdDa *id = InstanceAt(ctx, driver.get(), args[1], index, st);
+    if (id == nullptr)
         return Fail(kExitFailed,
                     "no instance " + args[2] + " of " + args[1] + ": " + DescribeCode(st.code()));
-    }
-    auto *id = reinterpret_cast<ToInstExIdDa *>(ids[0]);
     std::printf("%s %d  %s\n", args[1].c_str(), index, IdText(ctx.host(), id).c_str());
     for (const char *attribute : attributes) PrintAttribute(ctx, driver.get(), id, attribute);
-    ReleaseIds(ctx, ids);
+    ReleaseIds(ctx, {reinterpret_cast<uintptr_t>(id)});
     return kExitOk;
 }
 

@@ -31,12 +31,6 @@ constexpr int32_t kPortion = 65536;
 // a no-value default of its own (ebohost never does).
 constexpr double kDoubleNoValue = 1.1111111e300;
 
-bool ParseInt(const std::string &text, int32_t &value) {
-    const char *end = text.data() + text.size();
-    auto [ptr, ec] = std::from_chars(text.data(), end, value);
-    return ec == std::errc() && ptr == end;
-}
-
 // Reports message as a failure on stderr; answers false.
 bool Refuse(const std::string &message) {
     Fail(kExitFailed, message);

@@ -9,15 +9,12 @@
 #include <cstdio>
 
 namespace ebohost {
-namespace {
 
 bool ParseInt(const std::string &text, int32_t &value) {
     const char *end = text.data() + text.size();
     auto [ptr, ec] = std::from_chars(text.data(), end, value);
     return ec == std::errc() && ptr == end;
 }
-
-}  // namespace
 
 int32_t CountOf(CommandContext &ctx, EboDriver d, const std::string &entity,
                 StatusRecord &st) {
@@ -44,6 +41,16 @@ void ReleaseIds(CommandContext &ctx, const std::vector<uintptr_t> &ids) {
     for (uintptr_t id : ids)
         if (id != 0 && ctx.host().DeleteToInstExIdDa != nullptr)
             ctx.host().DeleteToInstExIdDa(reinterpret_cast<ToInstExIdDa *>(id));
+}
+
+ToInstExIdDa *InstanceAt(CommandContext &ctx, EboDriver d, const std::string &entity,
+                         int32_t index, StatusRecord &st) {
+    std::vector<uintptr_t> ids = GetIds(ctx, d, entity, index, 1, st);
+    if (st.code() != EBODRIV_OK || ids.empty() || ids[0] == 0) {
+        ReleaseIds(ctx, ids);
+        return nullptr;
+    }
+    return reinterpret_cast<ToInstExIdDa *>(ids[0]);
 }
 
 namespace {
@@ -160,17 +167,14 @@ int RunKey(CommandContext &ctx, const std::vector<std::string> &args) {
     OpenedDriver driver(ctx);
     if (!driver.Open(args[0], true)) return kExitFailed;
     StatusRecord st(ctx.host());
-    std::vector<uintptr_t> ids = GetIds(ctx, driver.get(), args[1], index, 1, st);
-    if (st.code() != EBODRIV_OK || ids.empty() || ids[0] == 0) {
-        ReleaseIds(ctx, ids);
+    ToInstExIdDa *id = InstanceAt(ctx, driver.get(), args[1], index, st);
+    if (id == nullptr)
         return Fail(kExitFailed, "no instance " + args[2] + " of " + args[1] + ": " +
                                      DescribeCode(st.code()));
-    }
     HostString key(ctx.host(), "");
     st.Reset();
-    ctx.api().IndGetPersistentInstanceKey(driver.get(), reinterpret_cast<ToInstExIdDa *>(ids[0]),
-                                          key.ptr(), st.ptr());
-    ReleaseIds(ctx, ids);
+    ctx.api().IndGetPersistentInstanceKey(driver.get(), id, key.ptr(), st.ptr());
+    ReleaseIds(ctx, {reinterpret_cast<uintptr_t>(id)});
     if (st.code() != EBODRIV_OK)
         return Fail(kExitFailed, "IndGetPersistentInstanceKey answered " + DescribeCode(st.code()));
     std::printf("%s\n", key.str().c_str());

@@ -79,6 +79,14 @@ int32_t CountOf(CommandContext &ctx, EboDriver d, const std::string &entity, Sta
 std::vector<uintptr_t> GetIds(CommandContext &ctx, EboDriver d, const std::string &entity,
                               int32_t skip, int32_t max, StatusRecord &st);
 void ReleaseIds(CommandContext &ctx, const std::vector<uintptr_t> &ids);
+// The id of instance index of entity, for the caller to release; null (and
+// nothing left to release) when the driver answers an error or no id, st
+// holding its code.
+ToInstExIdDa *InstanceAt(CommandContext &ctx, EboDriver d, const std::string &entity,
+                         int32_t index, StatusRecord &st);
+
+// text as a whole decimal number, all of it.
+bool ParseInt(const std::string &text, int32_t &value);
 
 // Commands of their own files.
 int RunBrowse(CommandContext &ctx, const std::vector<std::string> &args);  // ebohost_browse.cpp
