@@ -1,7 +1,9 @@
 // The header-file reader's answers from its header: global properties,
 // data-set comments and the per-channel properties. Only
 // CheckChannelDatFile looks at the file system.
+#include <array>
 #include <cinttypes>
+#include <cstddef>
 #include <cstdio>
 
 #include "files/header_reader.h"
@@ -19,6 +21,17 @@ void ShowInvalidNumber(int number) {
     std::snprintf(text, sizeof text, "TOEBOMatrix::GetRegVar invalid value for Number %ld",
                   static_cast<long>(number));
     platform::ShowMessageBox("EboDriv", text);
+}
+
+// Entry number of a channel's numbered attribute values; a number outside
+// them is shown to the user and answers fallback.
+template <typename T, size_t N>
+T NumberedEntry(const std::array<T, N> &entries, int number, T fallback) {
+    if (number < 0 || static_cast<size_t>(number) >= N) {
+        ShowInvalidNumber(number);
+        return fallback;
+    }
+    return entries[static_cast<size_t>(number)];
 }
 
 bool GetListEntry(const std::vector<std::string> &list, int i, std::string &text) {
@@ -160,12 +173,7 @@ std::string TOEBOMatrix::GetChannelDatFile(int ch) {
 
 double TOEBOMatrix::GetRegVar(int ch, int number) {
     ChannelHeader *c = Channel(ch);
-    if (c == nullptr) return 0.0;
-    if (number < 0 || static_cast<size_t>(number) >= c->regVars.size()) {
-        ShowInvalidNumber(number);
-        return 0.0;
-    }
-    return c->regVars[number];
+    return c ? NumberedEntry(c->regVars, number, 0.0) : 0.0;
 }
 
 int TOEBOMatrix::GetValueCount(int ch) {
@@ -179,22 +187,12 @@ bool TOEBOMatrix::SetValueCount(int ch, int) {
 
 int TOEBOMatrix::GetFileChnAttrInt(int ch, int number) {
     ChannelHeader *c = Channel(ch);
-    if (c == nullptr) return 0;
-    if (number < 0 || static_cast<size_t>(number) >= c->attrInts.size()) {
-        ShowInvalidNumber(number);
-        return 0;
-    }
-    return c->attrInts[number];
+    return c ? NumberedEntry(c->attrInts, number, int32_t{0}) : 0;
 }
 
 std::string TOEBOMatrix::GetFileChnAttrTxt(int ch, int number) {
     ChannelHeader *c = Channel(ch);
-    if (c == nullptr) return std::string();
-    if (number < 0 || static_cast<size_t>(number) >= c->attrTexts.size()) {
-        ShowInvalidNumber(number);
-        return std::string();
-    }
-    return c->attrTexts[number];
+    return c ? NumberedEntry(c->attrTexts, number, std::string()) : std::string();
 }
 
 std::string TOEBOMatrix::GetFileChnMomoKey(int ch) {
