@@ -124,8 +124,6 @@ GlobalParse ParseGlobalOnce(TOASCIIFile &text, HeaderState &state) {
         }
         if (!StartsWith(line, "#BEGINGLOBALHEADER")) continue;
         state.globalTexts.assign(20, "  ");
-        state.comments.clear();
-        state.commentNames.clear();
         while (text.ReadLine(line)) {
             if (StartsWith(line, "#ENDGLOBALHEADER")) return GlobalParse::Done;
             size_t comma = line.find(',');
