@@ -8,22 +8,12 @@
 #include <ostream>
 
 #include "boundary.h"
+#include "crash_set.h"
 #include "value_access.h"
 
 namespace ebotest {
 namespace {
 
-// crash.chn: four listed channels (the fourth without a channel file), then
-// one time channel per timing.
-enum CrashChannel {
-    kHeadX = 0,
-    kHeadY = 1,
-    kChest = 2,
-    kMissing = 3,
-    kTimeHead = 4,
-    kTimeChest = 5,
-    kTimeMissing = 6
-};
 constexpr double NV = kDoubleNoValue;
 
 // The time of sample i of a time channel, computed as the driver does.

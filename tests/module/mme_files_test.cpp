@@ -14,6 +14,7 @@
 #include "../common/case_names.h"
 #include "../common/mme_lines.h"
 #include "boundary.h"
+#include "crash_set.h"
 #include "scratch_measurement.h"
 #include "value_access.h"
 
@@ -257,8 +258,6 @@ INSTANTIATE_TEST_SUITE_P(
     NameFromWhat());
 
 // ---- copies of the crash set ---------------------------------------------
-
-enum CrashChannel { kHeadX = 0, kHeadY = 1, kChest = 2, kMissing = 3, kTimeHead = 4 };
 
 class MmeCopyTest : public BoundaryTest {
 protected:

@@ -6,25 +6,12 @@
 #include <ostream>
 
 #include "boundary.h"
+#include "crash_set.h"
 #include "value_access.h"
 
 namespace ebotest {
 namespace {
 
-// crash.chn lists four channels; the fourth has no channel file. Channels 1
-// and 2 share a timing, channel 3 has one of its own (a negative interval)
-// and the missing channel has the empty timing: three time channels, in the
-// order their timings first occur.
-enum CrashChannel {
-    kHeadX = 0,
-    kHeadY = 1,
-    kChest = 2,
-    kMissing = 3,
-    kTimeHead = 4,
-    kTimeChest = 5,
-    kTimeMissing = 6
-};
-constexpr int32_t kCrashChannels = 7;
 const std::vector<std::string> kCrashNames = {
     "11HEAD0000ACXA",       // the channel code replaces the list's name
     "Head acceleration Y",  // an empty channel code keeps it
