@@ -101,9 +101,12 @@ bool TOMMEMatrix::ReadChannelList(LineSource &list) {
             if (!ParseLong(line.value, count)) return false;
             ConvertLongPrefix(line.value, &overflow);
             if (overflow || count <= 0) return false;
-            // Records are made for every announced channel, named or not: a
-            // count beyond the list's size in bytes is no channel list.
-            if (count > std::max<int64_t>(list.FileSize(), kMinMmeArrayLimit)) return false;
+            // Records are made for every announced channel, named or not, and
+            // every such line adds its count: a total beyond the list's size
+            // in bytes is no channel list.
+            if (static_cast<int64_t>(channels_.size()) + count >
+                std::max<int64_t>(list.FileSize(), kMinMmeArrayLimit))
+                return false;
             channels_.resize(channels_.size() + static_cast<size_t>(count));
             counted = true;
         } else if (line.key.size() == kChannelNameKeyLength &&

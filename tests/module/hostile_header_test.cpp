@@ -312,6 +312,15 @@ std::vector<HostileCase> Cases() {
                      EBODRIV_FILE_ERROR,
                      -1,
                      {}});
+    cases.push_back({"mme_channel_counts_adding_up_beyond_the_list",
+                     [=](const ScratchDir &dir) {
+                         // Every count line adds its channels.
+                         std::vector<std::string> lines(4, MmeKey("Number of channels", "60000"));
+                         return dir.Write("m.chn", Lines(lines));
+                     },
+                     EBODRIV_FILE_ERROR,
+                     -1,
+                     {}});
     cases.push_back(
         {"mme_sample_count_of_2147483647",
          [=](const ScratchDir &dir) {
