@@ -116,14 +116,24 @@ bool TOMMEMatrix::LoadChannelValues(int ch) {
 bool TOMMEMatrix::ReadRangeFromFile(int ch, int first, int end, double *out) {
     if (!CheckChannelDatFile(ch)) return false;
     oMMEChannelHeader &record = channels_[size_t(ch)];
+    platform::NumericLocaleGuard locale;
+    LineSource file(kValueChunk);
+    if (!file.Open(record.dataFileName)) return false;
+    // A file of another size than at its last pass was written anew: the
+    // line offsets and the number of samples found then no longer hold, so
+    // it is read from its start again. (The extent stays as found, like
+    // everything else read before the next Refresh.)
+    const int64_t size = std::max<int64_t>(file.FileSize(), 0);
+    if (size != record.fileBytes) {
+        record.checkpoints.clear();
+        record.present = record.sampleCount;
+        record.fileBytes = size;
+    }
     // Past the samples the file holds (known once it was read to its end)
     // there are only no-values.
     const int present = record.scanned ? std::min(end, record.present) : end;
     for (int i = std::max(first, present); i < end; ++i) out[i - first] = kMmeNoValue;
     if (first >= present) return true;
-    platform::NumericLocaleGuard locale;
-    LineSource file(kValueChunk);
-    if (!file.Open(record.dataFileName)) return false;
     // Start at the last line offset known at or before the range; the scan
     // notes the offsets it passes that were not known yet.
     std::vector<int64_t> &marks = record.checkpoints;

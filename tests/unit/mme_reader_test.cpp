@@ -625,6 +625,42 @@ TEST(MmeRangedRead, UnloadedChannelReadsRangesFromTheFileAsLoadedValues) {
     EXPECT_EQ(max, 24.5);
 }
 
+// A channel file written anew between two portions, with other line lengths:
+// the offsets learnt from the old file would land inside lines of the new one.
+TEST(MmeRangedRead, ChannelFileWrittenAnewIsReadAsItIsNow) {
+    TempDir dir;
+    std::string list =
+        dir.WriteLines("w.chn", {Key("Number of channels", "1"), Key("Name of channel 001", "A")});
+    const int count = 3 * EboFile::kMmeCheckpointStride;
+    auto write = [&](const char *suffix) {
+        std::vector<std::string> lines = {Key("Number of samples", std::to_string(count))};
+        for (int i = 0; i < count; ++i) lines.push_back(std::to_string(i) + suffix);
+        dir.WriteLines("w.001", lines);
+    };
+    write("");
+    auto reader = Loaded(list);
+    ASSERT_NE(reader, nullptr);
+    auto *mme = dynamic_cast<EboFile::TOMMEMatrix *>(reader.get());
+    std::vector<double> got(static_cast<size_t>(count));
+    ASSERT_TRUE(mme->ReadValues(0, 0, count, got.data()));  // learns the offsets
+    EXPECT_EQ(got[size_t(count - 1)], count - 1);
+
+    for (const char *suffix : {".25", ""}) {
+        write(suffix);
+        const double fraction = suffix[0] != 0 ? 0.25 : 0.0;
+        for (int first : {2 * EboFile::kMmeCheckpointStride + 7, 5}) {
+            ASSERT_TRUE(mme->ReadValues(0, first, 3, got.data())) << suffix << first;
+            for (int k = 0; k < 3; ++k) EXPECT_EQ(got[size_t(k)], first + k + fraction) << suffix;
+        }
+    }
+    // A file cut short: the places it no longer holds are no-values.
+    dir.WriteLines("w.001", {Key("Number of samples", std::to_string(count)), "1", "2"});
+    ASSERT_TRUE(mme->ReadValues(0, 1, 3, got.data()));
+    EXPECT_EQ(got[0], 2.0);
+    EXPECT_EQ(got[1], reader->GetChannelNoValue(0));
+    EXPECT_EQ(got[2], reader->GetChannelNoValue(0));
+}
+
 TEST(MmeRangedRead, ExtentOfAFreshReaderScansTheFile) {
     TempDir dir;
     std::string list =
