@@ -1,6 +1,7 @@
 #include "matrix_walk.h"
 
 #include <algorithm>
+#include <limits>
 #include <string>
 
 #include "check.h"
@@ -103,10 +104,12 @@ void WalkValues(EboFile::TOMeasMatrix &m, int ch, uint32_t seed, int64_t limit) 
 
     double lo = 0, hi = 0;
     const int last = count - 1;
+    const int beyond =
+        last <= std::numeric_limits<int>::max() - 5 ? last + 5 : std::numeric_limits<int>::max();
     const int a = count > 0 ? static_cast<int>(seed % static_cast<uint32_t>(count)) : 0;
     const int b = count > 0 ? static_cast<int>((seed >> 8) % static_cast<uint32_t>(count)) : 0;
-    const int ranges[][2] = {{-1, -1}, {0, last},        {a, b},  {b, a}, {-1, a},
-                             {a, -1},  {last, last + 5}, {-7, 1}, {5, 2}};
+    const int ranges[][2] = {{-1, -1}, {0, last},      {a, b},  {b, a}, {-1, a},
+                             {a, -1},  {last, beyond}, {-7, 1}, {5, 2}};
     for (const auto &r : ranges) {
         lo = 1.5;
         hi = -2.5;
