@@ -1,9 +1,14 @@
-// EboHost: the reference host's services, exported by name so that a driver
-// module binds them the way it binds a real host's. Strings, instance ids and
-// data blocks are made and freed here and tracked, so that a test sees what a
-// driver leaked or released twice. The test variants EboHostNoDelete and
-// EboHostNoSetString are built from this file without one of the services.
-#include "ebodriv.h"
+// The reference host's services and its control functions (ebohost_control.h),
+// built once and linked into the host module EboHost, its test variants and
+// the fuzz targets. Strings, instance ids and data blocks are made and freed
+// here and tracked, so that a test sees what a driver leaked or released
+// twice.
+//
+// Nothing here lets an exception out to the driver or the test: the tracking
+// tables allocate, and where that (or the lock) fails the call answers null
+// or does nothing, and frees what it had made.
+#include "ebohost_services.h"
+
 #include "ebohost_control.h"
 
 #include <atomic>
@@ -13,11 +18,7 @@
 #include <unordered_map>
 #include <unordered_set>
 
-#if defined(_WIN32)
-#define EBOHOST_EXPORT extern "C" __declspec(dllexport)
-#else
-#define EBOHOST_EXPORT extern "C" __attribute__((visibility("default")))
-#endif
+namespace ebohost::services {
 
 namespace {
 
@@ -77,6 +78,24 @@ FailureTrigger createIdFailure;
 void Count(int service) { ++calls[service]; }
 void Misuse() { ++misuses; }
 
+// Runs body, answering fallback when it throws.
+template <typename T, typename Body>
+T Guarded(T fallback, Body &&body) noexcept {
+    try {
+        return body();
+    } catch (...) {
+        return fallback;
+    }
+}
+
+template <typename Body>
+void Guarded(Body &&body) noexcept {
+    try {
+        body();
+    } catch (...) {
+    }
+}
+
 char *CopyText(const char *text) {
     if (text == nullptr) text = "";
     size_t size = std::strlen(text) + 1;
@@ -85,12 +104,19 @@ char *CopyText(const char *text) {
     return copy;
 }
 
-// A copy of text registered as a host string.
-char *NewString(const char *text) {
+// A copy of text registered as a host string; null when it cannot be made.
+char *NewString(const char *text) noexcept {
     char *copy = CopyText(text);
     if (copy == nullptr) return nullptr;
-    std::lock_guard<std::mutex> lock(State().mutex);
-    State().strings.insert(copy);
+    const bool registered = Guarded(false, [&] {
+        std::lock_guard<std::mutex> lock(State().mutex);
+        State().strings.insert(copy);
+        return true;
+    });
+    if (!registered) {
+        std::free(copy);
+        return nullptr;
+    }
     return copy;
 }
 
@@ -105,9 +131,9 @@ bool FreeOwnedString(char *text) {
     return true;
 }
 
-// Replaces the text in *target by a host copy of text; a previous text is
-// freed only when the host made it (the variable may hold a literal of the
-// host's own program, or null).
+// Replaces the text in *target by a host copy of text (null when no copy can
+// be made); a previous text is freed only when the host made it (the
+// variable may hold a literal of the host's own program, or null).
 void ReplaceString(char **target, const char *text) {
     char *copy = NewString(text);
     char *old = *target;
@@ -130,45 +156,12 @@ size_t WidthOf(int32_t type) {
     }
 }
 
-[[maybe_unused]] void DeleteBlock(int32_t type, void *block) {
-    Count(EBOHOST_DELETE);
-    if (block == nullptr) return;
-    Block known;
-    {
-        std::lock_guard<std::mutex> lock(State().mutex);
-        auto it = State().blocks.find(block);
-        if (it == State().blocks.end()) {
-            Misuse();
-            return;
-        }
-        known = it->second;
-        State().blocks.erase(it);
-    }
-    if (known.type != type) Misuse();
-    if (known.type == EBODRIV_DT_STRING) {
-        char **texts = static_cast<char **>(block);
-        for (int32_t i = 0; i < known.count; ++i)
-            if (!FreeOwnedString(texts[i])) Misuse();
-    }
-    std::free(block);
-}
-
-[[maybe_unused]] void SetString(char **target, const char **text) {
-    Count(EBOHOST_SET_STRING);
-    if (target == nullptr) {
-        Misuse();
-        return;
-    }
-    if (text == nullptr) Misuse();
-    ReplaceString(target, text != nullptr ? *text : nullptr);
-}
-
 }  // namespace
 
 // ---- the eight services ----------------------------------------------------
 
-EBOHOST_EXPORT ToInstExIdDa *CreateToInstExIdDa(const char **name, uint32_t key,
-                                                const char **entity, DriverStatus *) {
+ToInstExIdDa *CreateId(const char **name, uint32_t key, const char **entity,
+                       DriverStatus *) noexcept {
     Count(EBOHOST_CREATE_ID);
     if (createIdFailure.Fires()) return nullptr;
     if (name == nullptr || entity == nullptr) Misuse();
@@ -176,7 +169,13 @@ EBOHOST_EXPORT ToInstExIdDa *CreateToInstExIdDa(const char **name, uint32_t key,
     if (made == nullptr) return nullptr;
     made->name = CopyText(name != nullptr ? *name : nullptr);
     made->entity = CopyText(entity != nullptr ? *entity : nullptr);
-    if (made->name == nullptr || made->entity == nullptr) {
+    const bool registered = made->name != nullptr && made->entity != nullptr &&
+                            Guarded(false, [&] {
+                                std::lock_guard<std::mutex> lock(State().mutex);
+                                State().ids.emplace(&made->id, made);
+                                return true;
+                            });
+    if (!registered) {
         std::free(made->name);
         std::free(made->entity);
         std::free(made);
@@ -185,44 +184,49 @@ EBOHOST_EXPORT ToInstExIdDa *CreateToInstExIdDa(const char **name, uint32_t key,
     made->id.host = made;
     made->id.entity = made->entity;
     made->id.key = key;
-    std::lock_guard<std::mutex> lock(State().mutex);
-    State().ids.emplace(&made->id, made);
     return &made->id;
 }
 
-EBOHOST_EXPORT void DeleteToInstExIdDa(ToInstExIdDa *id) {
+void DeleteId(ToInstExIdDa *id) noexcept {
     Count(EBOHOST_DELETE_ID);
     if (id == nullptr) return;
-    HostId *known = nullptr;
-    {
+    HostId *known = Guarded(static_cast<HostId *>(nullptr), [&]() -> HostId * {
         std::lock_guard<std::mutex> lock(State().mutex);
         auto it = State().ids.find(id);
         if (it == State().ids.end()) {
             Misuse();
-            return;
+            return nullptr;
         }
-        known = it->second;
+        HostId *found = it->second;
         State().ids.erase(it);
-    }
+        return found;
+    });
+    if (known == nullptr) return;
     std::free(known->name);
     std::free(known->entity);
     std::free(known);
 }
 
-#ifndef EBOHOST_WITHOUT_DASETSTRING
-EBOHOST_EXPORT void DaSetString(char **target, const char **text) { SetString(target, text); }
-#endif
+void SetString(char **target, const char **text) noexcept {
+    Count(EBOHOST_SET_STRING);
+    if (target == nullptr) {
+        Misuse();
+        return;
+    }
+    if (text == nullptr) Misuse();
+    Guarded([&] { ReplaceString(target, text != nullptr ? *text : nullptr); });
+}
 
-EBOHOST_EXPORT void DaClearString(char **target) {
+void ClearString(char **target) noexcept {
     Count(EBOHOST_CLEAR_STRING);
     if (target == nullptr) {
         Misuse();
         return;
     }
-    ReplaceString(target, "");
+    Guarded([&] { ReplaceString(target, ""); });
 }
 
-EBOHOST_EXPORT void DaAppendString(char **target, const char **text) {
+void AppendString(char **target, const char **text) noexcept {
     Count(EBOHOST_APPEND_STRING);
     if (target == nullptr || text == nullptr) {
         Misuse();
@@ -235,33 +239,35 @@ EBOHOST_EXPORT void DaAppendString(char **target, const char **text) {
     if (joined == nullptr) return;
     std::memcpy(joined, head, a);
     std::memcpy(joined + a, tail, b + 1);
-    ReplaceString(target, joined);
+    Guarded([&] { ReplaceString(target, joined); });
     std::free(joined);
 }
 
-EBOHOST_EXPORT void DaSetStringArray(void *block, const char **texts, int32_t n) {
+void SetStringArray(void *block, const char **texts, int32_t n) noexcept {
     Count(EBOHOST_SET_STRING_ARRAY);
     if (n <= 0) return;
-    int32_t room = 0;
-    {
-        std::lock_guard<std::mutex> lock(State().mutex);
-        auto it = State().blocks.find(block);
-        if (it != State().blocks.end() && it->second.type == EBODRIV_DT_STRING)
-            room = it->second.count;
-    }
-    if (room == 0 || texts == nullptr) {
-        Misuse();
-        return;
-    }
-    if (n > room) {
-        Misuse();
-        n = room;
-    }
-    char **slots = static_cast<char **>(block);
-    for (int32_t i = 0; i < n; ++i) ReplaceString(&slots[i], texts[i]);
+    Guarded([&] {
+        int32_t room = 0;
+        {
+            std::lock_guard<std::mutex> lock(State().mutex);
+            auto it = State().blocks.find(block);
+            if (it != State().blocks.end() && it->second.type == EBODRIV_DT_STRING)
+                room = it->second.count;
+        }
+        if (room == 0 || texts == nullptr) {
+            Misuse();
+            return;
+        }
+        if (n > room) {
+            Misuse();
+            n = room;
+        }
+        char **slots = static_cast<char **>(block);
+        for (int32_t i = 0; i < n; ++i) ReplaceString(&slots[i], texts[i]);
+    });
 }
 
-EBOHOST_EXPORT void *DaNew(int32_t type, int32_t count) {
+void *NewBlock(int32_t type, int32_t count) noexcept {
     Count(EBOHOST_NEW);
     if (newFailure.Fires()) return nullptr;
     size_t width = WidthOf(type);
@@ -272,72 +278,128 @@ EBOHOST_EXPORT void *DaNew(int32_t type, int32_t count) {
     // Zero-filled, so a string block starts with null texts.
     void *block = std::calloc(static_cast<size_t>(count), width);
     if (block == nullptr) return nullptr;
-    std::lock_guard<std::mutex> lock(State().mutex);
-    State().blocks.emplace(block, Block{type, count});
+    const bool registered = Guarded(false, [&] {
+        std::lock_guard<std::mutex> lock(State().mutex);
+        State().blocks.emplace(block, Block{type, count});
+        return true;
+    });
+    if (!registered) {
+        std::free(block);
+        return nullptr;
+    }
     return block;
 }
 
-#ifndef EBOHOST_WITHOUT_DADELETE
-EBOHOST_EXPORT void DaDelete(int32_t type, void *block) { DeleteBlock(type, block); }
-#endif
+void DeleteBlock(int32_t type, void *block) noexcept {
+    Count(EBOHOST_DELETE);
+    if (block == nullptr) return;
+    Guarded([&] {
+        Block known;
+        {
+            std::lock_guard<std::mutex> lock(State().mutex);
+            auto it = State().blocks.find(block);
+            if (it == State().blocks.end()) {
+                Misuse();
+                return;
+            }
+            known = it->second;
+            State().blocks.erase(it);
+        }
+        if (known.type != type) Misuse();
+        if (known.type == EBODRIV_DT_STRING) {
+            char **texts = static_cast<char **>(block);
+            for (int32_t i = 0; i < known.count; ++i)
+                if (!FreeOwnedString(texts[i])) Misuse();
+        }
+        std::free(block);
+    });
+}
+
+}  // namespace ebohost::services
 
 // ---- control ---------------------------------------------------------------
 
-EBOHOST_EXPORT char *EboHostNewString(const char *text) { return NewString(text); }
+namespace services = ebohost::services;
+using services::Guarded;
+using services::State;
+
+EBOHOST_EXPORT char *EboHostNewString(const char *text) {
+    return services::NewString(text);
+}
 
 EBOHOST_EXPORT void EboHostFreeString(char *text) {
-    if (!FreeOwnedString(text)) Misuse();
+    Guarded([&] {
+        if (!services::FreeOwnedString(text)) services::Misuse();
+    });
 }
 
 EBOHOST_EXPORT int32_t EboHostOwnsString(const char *text) {
-    std::lock_guard<std::mutex> lock(State().mutex);
-    return State().strings.count(const_cast<char *>(text)) != 0 ? 1 : 0;
+    return Guarded(int32_t{0}, [&] {
+        std::lock_guard<std::mutex> lock(State().mutex);
+        return State().strings.count(const_cast<char *>(text)) != 0 ? 1 : 0;
+    });
 }
 
 EBOHOST_EXPORT int32_t EboHostLiveStrings(void) {
-    std::lock_guard<std::mutex> lock(State().mutex);
-    return static_cast<int32_t>(State().strings.size());
+    return Guarded(int32_t{-1}, [] {
+        std::lock_guard<std::mutex> lock(State().mutex);
+        return static_cast<int32_t>(State().strings.size());
+    });
 }
 
 EBOHOST_EXPORT int32_t EboHostLiveIds(void) {
-    std::lock_guard<std::mutex> lock(State().mutex);
-    return static_cast<int32_t>(State().ids.size());
+    return Guarded(int32_t{-1}, [] {
+        std::lock_guard<std::mutex> lock(State().mutex);
+        return static_cast<int32_t>(State().ids.size());
+    });
 }
 
 EBOHOST_EXPORT int32_t EboHostLiveBlocks(void) {
-    std::lock_guard<std::mutex> lock(State().mutex);
-    return static_cast<int32_t>(State().blocks.size());
+    return Guarded(int32_t{-1}, [] {
+        std::lock_guard<std::mutex> lock(State().mutex);
+        return static_cast<int32_t>(State().blocks.size());
+    });
 }
 
-EBOHOST_EXPORT int32_t EboHostMisuses(void) { return misuses.load(); }
+EBOHOST_EXPORT int32_t EboHostMisuses(void) { return services::misuses.load(); }
 
 EBOHOST_EXPORT int64_t EboHostCalls(int32_t service) {
     if (service < 0 || service >= EBOHOST_SERVICE_COUNT) return 0;
-    return calls[service].load();
+    return services::calls[service].load();
 }
 
 EBOHOST_EXPORT void EboHostResetCalls(void) {
-    for (auto &c : calls) c.store(0);
+    for (auto &c : services::calls) c.store(0);
 }
 
-EBOHOST_EXPORT void EboHostFailDaNewAt(int32_t n) { newFailure.Arm(n); }
-EBOHOST_EXPORT void EboHostFailCreateIdAt(int32_t n) { createIdFailure.Arm(n); }
-EBOHOST_EXPORT int32_t EboHostInjectedFailures(void) { return injected.load(); }
+EBOHOST_EXPORT void EboHostFailDaNewAt(int32_t n) { services::newFailure.Arm(n); }
+EBOHOST_EXPORT void EboHostFailCreateIdAt(int32_t n) {
+    services::createIdFailure.Arm(n);
+}
+EBOHOST_EXPORT int32_t EboHostInjectedFailures(void) {
+    return services::injected.load();
+}
 
 EBOHOST_EXPORT const char *EboHostIdName(const ToInstExIdDa *id) {
-    std::lock_guard<std::mutex> lock(State().mutex);
-    auto it = State().ids.find(const_cast<ToInstExIdDa *>(id));
-    return it == State().ids.end() ? nullptr : it->second->name;
+    return Guarded(static_cast<const char *>(nullptr), [&]() -> const char * {
+        std::lock_guard<std::mutex> lock(State().mutex);
+        auto it = State().ids.find(const_cast<ToInstExIdDa *>(id));
+        return it == State().ids.end() ? nullptr : it->second->name;
+    });
 }
 
 EBOHOST_EXPORT int32_t EboHostBlockType(const void *block) {
-    std::lock_guard<std::mutex> lock(State().mutex);
-    auto it = State().blocks.find(const_cast<void *>(block));
-    return it == State().blocks.end() ? -1 : it->second.type;
+    return Guarded(int32_t{-1}, [&] {
+        std::lock_guard<std::mutex> lock(State().mutex);
+        auto it = State().blocks.find(const_cast<void *>(block));
+        return it == State().blocks.end() ? -1 : it->second.type;
+    });
 }
 
 EBOHOST_EXPORT int32_t EboHostBlockCount(const void *block) {
-    std::lock_guard<std::mutex> lock(State().mutex);
-    auto it = State().blocks.find(const_cast<void *>(block));
-    return it == State().blocks.end() ? -1 : it->second.count;
+    return Guarded(int32_t{-1}, [&] {
+        std::lock_guard<std::mutex> lock(State().mutex);
+        auto it = State().blocks.find(const_cast<void *>(block));
+        return it == State().blocks.end() ? -1 : it->second.count;
+    });
 }

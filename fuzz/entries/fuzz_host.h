@@ -1,6 +1,6 @@
-// The host services for the entries that drive a driver object directly
-// (through the core, not the built module): strings, instance ids and data
-// blocks from the C heap, each counted so that an entry can check that the
+// The reference host's services for the entries that drive a driver object
+// directly (through the core, not the built module): strings, instance ids
+// and data blocks tracked by the host, so that an entry can check that the
 // driver left none behind and released nothing twice or foreign.
 #pragma once
 
@@ -22,8 +22,8 @@ void ReleaseRecord(ToValueDa &record);
 void ReleaseStatus(DriverStatus &status);
 void ReleaseText(char *text);
 
-// Objects made and not yet released, and releases of something the host did
-// not make (or made and already released).
+// Objects made and not yet released, and calls the host could not honour (a
+// release of something it did not make or already freed, and the like).
 int64_t LiveHostObjects();
 int64_t HostMisuses();
 
