@@ -1,0 +1,112 @@
+"""What the package's tests share: scratch measurements written per test,
+the reference host command as the oracle of values, and the host's live
+object counts."""
+
+import os
+import shutil
+import struct
+import subprocess
+import tempfile
+import unittest
+
+import numpy as np
+
+import ebodriv
+from ebodriv import _native
+
+REPO = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
+EXAMPLES = os.path.join(REPO, "examples")
+FIXTURES = os.path.join(REPO, "tests", "fixtures")
+
+# What ebohost prints for a no-value: it never sets a no-value default, so
+# the driver delivers its own.
+DRIVER_NO_VALUE = 1.1111111e300
+
+
+def ebohost_command():
+    given = os.environ.get("EBOHOST_COMMAND")
+    if given:
+        return given
+    return os.path.join(os.path.dirname(_native.runtime().driver_path),
+                        "ebohost.exe" if os.name == "nt" else "ebohost")
+
+
+def ebohost_values(path, channel):
+    """The values of a channel as `ebohost values` prints them, no-values
+    as NaN."""
+    out = subprocess.run([ebohost_command(), "values", path, str(channel)], check=True,
+                         capture_output=True, text=True).stdout
+    values = [float(line.split("\t")[1]) for line in out.splitlines() if line]
+    a = np.array(values, dtype=np.float64)
+    a[a == DRIVER_NO_VALUE] = np.nan
+    return a
+
+
+def le(fmt, values):
+    return struct.pack("<%d%s" % (len(values), fmt), *values)
+
+
+def channel_section(name, datatype="INT16", count=None, data=None, keys=(), implicit=False):
+    lines = ["#BEGINCHANNELHEADER", "200," + name]
+    if implicit:
+        lines += ["210,IMPLICIT", "214,REAL64"]
+    else:
+        lines += ["210,EXPLICIT", "211," + data, "213,CHANNEL", "214," + datatype]
+    if count is not None:
+        lines.append("220,%d" % count)
+    lines += list(keys) + ["#ENDCHANNELHEADER"]
+    return lines
+
+
+class Scratch:
+    """A directory of its own for the measurement files one test writes."""
+
+    def __init__(self):
+        self.dir = tempfile.mkdtemp(prefix="ebodriv_py_")
+
+    def remove(self):
+        shutil.rmtree(self.dir, ignore_errors=True)
+
+    def path(self, name):
+        return os.path.join(self.dir, name)
+
+    def write(self, name, data):
+        mode = "wb" if isinstance(data, bytes) else "w"
+        with open(self.path(name), mode) as f:
+            f.write(data)
+        return self.path(name)
+
+    def header(self, name, sections, global_keys=()):
+        """A header file (English keyword values, CR LF) with the channel
+        sections given as lists of lines."""
+        lines = ["EBOEXTENDED {@:ENGLISH}", "#BEGINGLOBALHEADER", "1,WINDOWS scratch",
+                 "2,1.0"] + list(global_keys) + ["#ENDGLOBALHEADER"]
+        for section in sections:
+            lines += section
+        return self.write(name, ("\r\n".join(lines) + "\r\n").encode("cp1252"))
+
+
+def live():
+    return _native.runtime().live_counts()
+
+
+class HostTestCase(unittest.TestCase):
+    """A test after which the host holds no more strings, ids and blocks
+    than before it, and has seen no misuse."""
+
+    def setUp(self):
+        # Cleanups run last-registered first: this check runs after every
+        # measurement the test opened has been closed.
+        before = live()
+        self.addCleanup(lambda: self.assertEqual(live(), before,
+                                                 "host objects left behind or misused"))
+        self.scratch = Scratch()
+        self.addCleanup(self.scratch.remove)
+
+    def open(self, path):
+        m = ebodriv.open(path)
+        self.addCleanup(m.close)
+        return m
+
+    def assertSameValues(self, actual, expected, msg=None):
+        np.testing.assert_array_equal(np.asarray(actual), np.asarray(expected), err_msg=msg or "")

@@ -1,0 +1,83 @@
+"""python -m ebodriv info and export, run as a user runs them."""
+
+import json
+import os
+import subprocess
+import sys
+import unittest
+
+import numpy as np
+import pandas as pd
+
+import ebodriv
+from support import EXAMPLES, HostTestCase
+
+DEMO = os.path.join(EXAMPLES, "demo.dat")
+MME = os.path.join(EXAMPLES, "mme", "demo.chn")
+PACKAGE_ROOT = os.path.dirname(os.path.dirname(ebodriv.__file__))
+
+
+def run(*args):
+    env = dict(os.environ, PYTHONPATH=PACKAGE_ROOT)
+    return subprocess.run([sys.executable, "-m", "ebodriv"] + list(args), capture_output=True,
+                          text=True, encoding="utf-8", env=env)
+
+
+class InfoTest(HostTestCase):
+    def test_json_facts_of_every_channel(self):
+        done = run("info", "--json", DEMO)
+        self.assertEqual(done.returncode, 0, done.stderr)
+        facts = json.loads(done.stdout)
+        self.assertEqual(facts["measurement"]["title"], "Demo-Messung Prüfstand 3")
+        self.assertEqual(facts["measurement"]["date"], "2024-05-16T00:00:00")
+        channels = facts["channels"]
+        self.assertEqual([c["name"] for c in channels], ["Zeit", "Drehzahl", "Druck", "Temperatur"])
+        speed = channels[1]
+        self.assertEqual((speed["unit"], speed["datatype"], speed["values"], speed["time_channel"]),
+                         ("1/min", "DT_SHORT", 1000, 0))
+        self.assertEqual((speed["minimum"], speed["maximum"]), (0.0, 2997.0))
+        self.assertTrue(speed["data_file"].endswith("demo_drehzahl.i16"))
+
+    def test_table(self):
+        done = run("info", MME)
+        self.assertEqual(done.returncode, 0, done.stderr)
+        lines = done.stdout.splitlines()
+        header = next(i for i, line in enumerate(lines) if line.startswith("index"))
+        self.assertEqual(len(lines) - header - 1, 6)
+        self.assertIn("channel 5 (Time,Start:-0.005,SampleRate=0.0002)", lines[header + 4])
+
+    def test_a_file_that_cannot_be_opened(self):
+        done = run("info", os.path.join(EXAMPLES, "no such file.dat"))
+        self.assertEqual(done.returncode, 1)
+        self.assertIn("no such file.dat: no such file", done.stderr)
+        self.assertNotIn("Traceback", done.stderr)
+
+
+class ExportTest(HostTestCase):
+    def test_csv_reads_back_with_the_values(self):
+        out = self.scratch.path("demo.csv")
+        done = run("export", DEMO, "-o", out)
+        self.assertEqual(done.returncode, 0, done.stderr)
+        frame = pd.read_csv(out, float_precision="round_trip")
+        self.assertEqual(list(frame.columns), ["Zeit [s]", "Zeit [s].1", "Drehzahl [1/min]",
+                                               "Druck [bar]", "Temperatur [°C]"])
+        with ebodriv.open(DEMO) as m:
+            np.testing.assert_array_equal(frame["Zeit [s]"], m["Zeit"].values())
+            np.testing.assert_array_equal(frame["Druck [bar]"], m["Druck"].values())
+
+    def test_chosen_channels_of_two_rates_on_one_time_column(self):
+        done = run("export", MME, "0", "11CHST0000H3DSXC")
+        self.assertEqual(done.returncode, 0, done.stderr)
+        lines = done.stdout.splitlines()
+        self.assertEqual(lines[0], "time,11HEAD0000H3ACXA [g],11CHST0000H3DSXC [mm]")
+        self.assertEqual(len(lines), 1 + 301)
+        self.assertTrue(lines[2].endswith(","))  # no chest sample at the second time
+
+    def test_unknown_channel(self):
+        done = run("export", DEMO, "Nothing")
+        self.assertEqual(done.returncode, 1)
+        self.assertIn("has no channel 'Nothing'", done.stderr)
+
+
+if __name__ == "__main__":
+    unittest.main()

@@ -1,0 +1,245 @@
+"""Opening and closing measurements, their attributes, comments and the
+time base of each channel, the errors for files that cannot be read, and
+measurements read on several threads at once."""
+
+import datetime
+import os
+import threading
+import unittest
+
+import numpy as np
+
+import ebodriv
+from support import EXAMPLES, FIXTURES, HostTestCase, channel_section, le, live
+
+DEMO = os.path.join(EXAMPLES, "demo.dat")
+MME = os.path.join(EXAMPLES, "mme", "demo.chn")
+
+
+class LifecycleTest(HostTestCase):
+    def test_closing_releases_everything_and_twice_is_harmless(self):
+        before = live()
+        m = ebodriv.open(DEMO)
+        m["Druck"].values()
+        m.attributes, m.comments, m["Drehzahl"].attributes
+        self.assertGreater(live()["ids"], before["ids"])
+        m.close()
+        self.assertTrue(m.closed)
+        self.assertEqual(live(), before)
+        m.close()
+        self.assertEqual(live(), before)
+
+    def test_context_manager_closes_also_on_an_exception(self):
+        before = live()
+        with self.assertRaises(KeyError):
+            with ebodriv.open(DEMO) as m:
+                m["no such channel"]
+        self.assertTrue(m.closed)
+        self.assertEqual(live(), before)
+
+    def test_a_closed_measurement_refuses_requests(self):
+        m = ebodriv.open(DEMO)
+        channel = m["Druck"]
+        m.close()
+        with self.assertRaises(ebodriv.EboDrivError) as caught:
+            channel.values()
+        self.assertIn("closed", str(caught.exception))
+
+    def test_lookup_by_name_and_index(self):
+        m = self.open(DEMO)
+        self.assertEqual([c.name for c in m], ["Zeit", "Drehzahl", "Druck", "Temperatur"])
+        self.assertIs(m["Drehzahl"], m[1])
+        self.assertIs(m[-1], m["Temperatur"])
+        self.assertIn("Druck", m)
+        self.assertEqual(len(m), 4)
+        with self.assertRaises(IndexError):
+            m[4]
+
+
+class AttributeTest(HostTestCase):
+    def test_measurement_attributes(self):
+        a = self.open(DEMO).attributes
+        self.assertEqual(a["name"], "demo")
+        self.assertEqual(a["title"], "Demo-Messung Prüfstand 3")
+        self.assertEqual(a["author"], "Prüffeld")
+        self.assertEqual(a["date"], datetime.datetime(2024, 5, 16))
+        self.assertEqual(a["time"], datetime.time(9, 30))
+        self.assertEqual(a["novalue"], -9999.0)
+        self.assertNotIn("measurement_quantities", a)
+        self.assertEqual(self.open(DEMO).datetime, datetime.datetime(2024, 5, 16, 9, 30))
+
+    def test_channel_properties(self):
+        m = self.open(DEMO)
+        speed, temperature = m["Drehzahl"], m["Temperatur"]
+        self.assertEqual((speed.unit, speed.description, speed.datatype),
+                         ("1/min", "Motordrehzahl als Rampe", "DT_SHORT"))
+        self.assertEqual(temperature.unit, "°C")
+        self.assertEqual(temperature.datatype, "DT_FLOAT")
+        values = speed.values()
+        self.assertEqual((speed.minimum, speed.maximum), (values.min(), values.max()))
+        self.assertEqual(speed.attributes["channelnumber"], 2)
+        self.assertEqual(speed.attributes["chndatatype"], "INT16")
+        # The numbered values hold the driver's no-value: NaN here.
+        self.assertTrue(np.isnan(speed.attributes["ChnAttrVal1"]))
+
+    def test_comments(self):
+        comments = self.open(os.path.join(FIXTURES, "values", "rig.dat")).comments
+        self.assertEqual([(c.index, c.name, c.text) for c in comments],
+                         [(1, "Start", "Warm-up done"), (2, "", "Second pass")])
+
+    def test_mme_measurement_has_no_comments(self):
+        m = self.open(MME)
+        self.assertEqual(m.comments, [])
+        self.assertEqual(len(m), 6)
+
+
+class TimeBaseTest(HostTestCase):
+    """Header files: the implicit channel, or one displayed as time, with the
+    same number of values, the nearest before the channel; else the index."""
+
+    def test_time_base_rule(self):
+        self.scratch.write("v.r64", le("d", [1.0, 2.0, 3.0, 4.0]))
+        sections = [
+            channel_section("t4", count=4, implicit=True, keys=["240,0", "241,0.25"]),  # 0
+            channel_section("a", "REAL64", 4, "v.r64"),                                  # 1
+            channel_section("t3", count=3, implicit=True, keys=["240,100", "241,1"]),   # 2
+            channel_section("b", "REAL64", 4, "v.r64"),                                  # 3
+            channel_section("shown", "REAL64", 4, "v.r64", ["260,Time"]),                # 4
+            channel_section("c", "REAL64", 4, "v.r64"),                                  # 5
+            channel_section("short", "REAL64", 2, "v.r64"),                              # 6
+        ]
+        m = self.open(self.scratch.header("t.dat", sections))
+        bases = {c.name: (c.time_channel().name if c.time_channel() is not None else None)
+                 for c in m}
+        self.assertEqual(bases, {"t4": "t4", "a": "t4", "t3": "t3", "b": "t4",
+                                 "shown": "shown", "c": "shown", "short": None})
+        self.assertSameValues(m["a"].time(), [0.0, 0.25, 0.5, 0.75])
+        self.assertSameValues(m["a"].time(1, 3), [0.25, 0.5])
+        self.assertSameValues(m["short"].time(), [0.0, 1.0])
+        self.assertSameValues(m["c"].time(), [1.0, 2.0, 3.0, 4.0])
+
+    def test_no_time_channel_before_gives_the_value_index(self):
+        self.scratch.write("v.r64", le("d", [5.0, 6.0, 7.0]))
+        m = self.open(self.scratch.header("t.dat", [
+            channel_section("a", "REAL64", 3, "v.r64"),
+            channel_section("t", count=3, implicit=True, keys=["240,0", "241,1"])]))
+        self.assertIsNone(m["a"].time_channel())
+        self.assertSameValues(m["a"].time(), [0.0, 1.0, 2.0])
+
+    def test_mme_channels_take_the_time_channel_of_their_timing(self):
+        m = self.open(MME)
+        self.assertEqual([m[i].time_channel().index for i in range(6)], [4, 4, 4, 5, 4, 5])
+        self.assertAlmostEqual(m[3].time()[1] - m[3].time()[0], 0.0002)
+
+    def test_mme_timings_of_equal_length_told_apart(self):
+        # Two timings with the same number of samples, the second used
+        # first by channel 1 and again by channel 2.
+        def channel_file(name, interval, start):
+            lines = ["Name of the channel         :" + name, "Unit                        :g",
+                     "Sampling interval           :%s" % interval,
+                     "Time of first sample        :%s" % start,
+                     "Number of samples           :3", "1.0", "2.0", "3.0"]
+            self.scratch.write("set." + name, "\r\n".join(lines) + "\r\n")
+        channel_file("001", "0.001", "0")
+        channel_file("002", "0.002", "0")
+        channel_file("003", "0.002", "0")
+        channel_file("004", "0.001", "0")
+        lst = ["Data format edition number  :1.6", "Number of channels          :4"] + [
+            "Name of channel %03d         :c%d" % (i, i) for i in range(1, 5)]
+        m = self.open(self.scratch.write("set.chn", "\r\n".join(lst) + "\r\n"))
+        self.assertEqual(len(m), 6)
+        self.assertEqual([m[i].time_channel().index for i in range(4)], [4, 5, 5, 4])
+        self.assertAlmostEqual(m[2].time()[2], 0.004)
+
+
+class DataFrameTest(HostTestCase):
+    def test_one_column_per_channel_indexed_by_time(self):
+        m = self.open(DEMO)
+        frame = m.to_dataframe()
+        self.assertEqual(list(frame.columns), ["Zeit", "Drehzahl", "Druck", "Temperatur"])
+        self.assertSameValues(frame.index.to_numpy(), m["Zeit"].values())
+        self.assertSameValues(frame["Druck"].to_numpy(), m["Druck"].values())
+        frame = m.to_dataframe(["Temperatur", 1])
+        self.assertEqual(list(frame.columns), ["Temperatur", "Drehzahl"])
+
+    def test_mixed_rates_join_on_time(self):
+        m = self.open(MME)
+        frame = m.to_dataframe([0, 3])
+        self.assertEqual(len(frame), 301)
+        # The chest channel has every second time of the head channel.
+        chest = frame[m[3].name]
+        self.assertEqual(int(chest.notna().sum()), 151 - int(np.isnan(m[3].values()).sum()))
+        self.assertSameValues(chest.to_numpy()[::2], m[3].values())
+        self.assertTrue(np.isnan(chest.to_numpy()[1::2]).all())
+
+
+class OpenErrorTest(HostTestCase):
+    """What cannot be opened raises EboDrivError with the driver's code and
+    a text that names the file and the cause."""
+
+    def test_files_that_cannot_be_opened(self):
+        self.scratch.write("empty.dat", b"")
+        self.scratch.write("text.dat", "just some text\r\n")
+        self.scratch.write("list.chn", "Data format edition number  :1.6\r\n")
+        self.scratch.write("data.csv", "1,2\r\n")
+        os.mkdir(self.scratch.path("folder.dat"))
+        cases = [("missing.dat", "no such file"), ("folder.dat", "directory"),
+                 ("empty.dat", "empty"), ("text.dat", "not a measurement header file"),
+                 ("list.chn", "not an MME channel list"), ("data.csv", "extension .csv")]
+        for name, cause in cases:
+            with self.subTest(name):
+                path = self.scratch.path(name)
+                with self.assertRaises(ebodriv.EboDrivError) as caught:
+                    ebodriv.open(path)
+                e = caught.exception
+                self.assertEqual(e.code, 62)
+                self.assertIn(path, str(e))
+                self.assertIn(cause, str(e))
+
+    def test_a_missing_data_file_fails_the_read_not_the_open(self):
+        path = self.scratch.header("m.dat", [channel_section("c", "INT16", 10, "gone.i16")])
+        m = self.open(path)
+        self.assertEqual(len(m["c"]), 10)
+        with self.assertRaises(ebodriv.EboDrivError) as caught:
+            m["c"].values()
+        self.assertEqual(caught.exception.code, 71)
+        self.assertIn("gone.i16", str(caught.exception))
+        self.assertIn("missing", str(caught.exception))
+        # The measurement stays usable.
+        self.assertEqual(m["c"].name, "c")
+
+
+class ThreadTest(HostTestCase):
+    def test_eight_threads_with_their_own_measurements(self):
+        n = 200000
+        raw = (np.arange(n) % 1000).astype("<i2")
+        self.scratch.write("t.i16", raw.tobytes())
+        path = self.scratch.header("t.dat", [channel_section("c", "INT16", n, "t.i16",
+                                                             ["240,0", "241,0.5"])])
+        expected = raw * 0.5
+        results, errors = [None] * 8, []
+        barrier = threading.Barrier(8)
+
+        def read(k):
+            try:
+                with ebodriv.open(path if k % 2 == 0 else DEMO) as m:
+                    barrier.wait()
+                    for _ in range(5):
+                        results[k] = m[0].values() if k % 2 == 0 else m["Druck"].values()
+            except Exception as e:  # reported below, on the test's thread
+                errors.append(e)
+
+        threads = [threading.Thread(target=read, args=(k,)) for k in range(8)]
+        for t in threads:
+            t.start()
+        for t in threads:
+            t.join()
+        self.assertEqual(errors, [])
+        with ebodriv.open(DEMO) as m:
+            pressure = m["Druck"].values()
+        for k, values in enumerate(results):
+            self.assertSameValues(values, expected if k % 2 == 0 else pressure)
+
+
+if __name__ == "__main__":
+    unittest.main()

@@ -1,0 +1,168 @@
+"""Channel values through the package equal what the reference host command
+reads through the same exports, for the bundled examples and for every
+stored number format; no-values are NaN; ranges and chunks across the
+portions in which the values are fetched."""
+
+import math
+import os
+import unittest
+
+import numpy as np
+
+import ebodriv
+from ebodriv import measurement
+from support import EXAMPLES, FIXTURES, HostTestCase, channel_section, ebohost_values, le
+
+NAN = math.nan
+
+
+def raw(*b):
+    return bytes(b)
+
+
+# (label, stored format, data file bytes, values the host receives,
+#  channel keys after the standard ones, global keys)
+FORMATS = [
+    ("int16", "INT16", raw(0xFE, 0xFF, 1, 0, 0, 0x80, 0xFF, 0x7F), [-2, 1, -32768, 32767], [], []),
+    ("int32", "INT32", le("i", [-5, 70000, -2**31]), [-5, 70000, -2147483648.0], [], []),
+    ("word8", "WORD8", raw(0, 200, 255), [0, 200, 255], [], []),
+    ("word16", "WORD16", raw(0xFE, 0xFF, 0, 0), [65534, 0], [], []),
+    ("word32", "WORD32", le("I", [0xFFFFFFFF, 7]), [4294967295.0, 7], [], []),
+    ("real48", "REAL48", raw(0x81, 0, 0, 0, 0, 0, 0x82, 0, 0, 0, 0, 0x80, 0, 9, 9, 9, 9, 9),
+     [1.0, -2.0, 0.0], [], []),
+    ("real32", "REAL32", le("f", [1.5, -0.25, 3e10]),
+     [1.5, -0.25, float(np.float32(3e10))], [], []),
+    ("real64", "REAL64", le("d", [0.1, -1e-300, 12345.678]), [0.1, -1e-300, 12345.678], [], []),
+    ("twoc12", "TWOC12", raw(0xFF, 0x07, 0, 0, 0, 0x08, 0xFF, 0x0F), [4095, 2048, 0, 2047], [], []),
+    ("twoc16", "TWOC16", raw(0, 0, 0xFF, 0xFF, 0, 0x80), [-32768, 32767, 0], [], []),
+    ("int16 big-endian", "INT16", raw(0, 1, 0xFF, 0xFE), [1, -2], [], ["112,Low -> High"]),
+    ("real32 big-endian", "REAL32", raw(0x3F, 0xC0, 0, 0), [1.5], [], ["112,Low -> High"]),
+    ("int16 bit mask", "INT16", raw(0xFE, 0xFF), [254], ["215,255"], []),
+    ("real32 scaled", "REAL32", le("f", [3.0, 0.5]), [7.0, 2.0], ["240,1", "241,2"], []),
+    ("channel no-value", "REAL64", le("d", [-1.0, 4.0, -1.0]), [NAN, 4.0, NAN], ["254,-1"], []),
+    ("file no-value", "REAL64", le("d", [-999.0, 5.0]), [NAN, 5.0], [], ["111,-999"]),
+    ("data file shorter than the header says", "REAL32", le("f", [1.0, 2.0]) + raw(0, 0),
+     [1.0, 2.0, NAN, NAN], [], []),
+]
+
+
+class ExampleValuesTest(HostTestCase):
+    """Every channel of the bundled examples and the value fixtures."""
+
+    FILES = [os.path.join(EXAMPLES, "demo.dat"), os.path.join(EXAMPLES, "mme", "demo.chn"),
+             os.path.join(FIXTURES, "values", "rig.dat"),
+             os.path.join(FIXTURES, "values", "sled.chn")]
+
+    def test_every_channel_equals_the_reference_host(self):
+        for path in self.FILES:
+            with self.subTest(file=os.path.basename(path)):
+                with ebodriv.open(path) as m:
+                    for c in m.channels:
+                        try:
+                            values = c.values()
+                        except ebodriv.EboDrivError as e:
+                            # A channel the driver cannot deliver fails in
+                            # both hosts.
+                            self.assertEqual(e.code, 71, str(e))
+                            continue
+                        self.assertSameValues(values, ebohost_values(path, c.index),
+                                              "%s channel %d" % (path, c.index))
+                        self.assertEqual(values.dtype, np.float64)
+
+    def test_the_done_line(self):
+        with ebodriv.open(os.path.join(EXAMPLES, "demo.dat")) as m:
+            self.assertSameValues(m["Drehzahl"].values()[:5], [0.0, 3.0, 6.0, 9.0, 12.0])
+
+    def test_no_values_of_the_fixture_are_nan(self):
+        # Speed holds the file's no-value at positions 10 and 500; Force its
+        # own no-value at 3 and 999 (and 396) and the file's at 7.
+        with ebodriv.open(os.path.join(FIXTURES, "values", "rig.dat")) as m:
+            speed, force = m["Speed"].values(), m["Force"].values()
+        self.assertEqual(list(np.flatnonzero(np.isnan(speed))), [10, 500])
+        self.assertEqual(speed[11], 11.0)
+        self.assertTrue({3, 7, 999} <= set(np.flatnonzero(np.isnan(force))))
+
+
+class NumberFormatTest(HostTestCase):
+    def test_every_format_as_the_reference_host_reads_it(self):
+        for label, datatype, data, expected, keys, global_keys in FORMATS:
+            with self.subTest(label):
+                self.scratch.write("values.bin", data)
+                path = self.scratch.header(
+                    "f.dat", [channel_section("c", datatype, len(expected), "values.bin", keys)],
+                    global_keys)
+                with ebodriv.open(path) as m:
+                    values = m[0].values()
+                self.assertSameValues(values, expected)
+                self.assertSameValues(values, ebohost_values(path, 0))
+
+
+class PortionTest(HostTestCase):
+    """A channel longer than three portions, with no-values on both sides of
+    each portion step."""
+
+    COUNT = 3 * measurement.PORTION + 1000
+    MARKED = [0, measurement.PORTION - 1, measurement.PORTION, 2 * measurement.PORTION - 1,
+              2 * measurement.PORTION, COUNT - 1]
+
+    def setUp(self):
+        super().setUp()
+        raw_values = (np.arange(self.COUNT) % 30000).astype("<i2")
+        raw_values[self.MARKED] = -32000
+        self.scratch.write("long.i16", raw_values.tobytes())
+        self.expected = raw_values.astype(np.float64) * 0.5 + 1.0
+        self.expected[self.MARKED] = np.nan
+        self.path = self.scratch.header(
+            "long.dat", [channel_section("Long", "INT16", self.COUNT, "long.i16",
+                                         ["240,1", "241,0.5", "254,-15999"])])
+        self.m = self.open(self.path)
+        self.c = self.m["Long"]
+
+    def test_whole_channel(self):
+        self.assertEqual(len(self.c), self.COUNT)
+        values = self.c.values()
+        self.assertSameValues(values, self.expected)
+        self.assertSameValues(values, ebohost_values(self.path, 0))
+
+    def test_ranges_across_portion_steps(self):
+        p = measurement.PORTION
+        for start, stop in [(p - 3, p + 3), (0, p), (p, 2 * p), (p - 1, 3 * p + 1), (5, 6),
+                            (self.COUNT - 2, None), (self.COUNT - 2, self.COUNT + 50),
+                            (-10, None)]:
+            with self.subTest(start=start, stop=stop):
+                self.assertSameValues(self.c.values(start, stop), self.expected[start:stop])
+
+    def test_empty_ranges(self):
+        for start, stop in [(7, 7), (100, 50), (self.COUNT, None), (self.COUNT + 5, None)]:
+            with self.subTest(start=start, stop=stop):
+                values = self.c.values(start, stop)
+                self.assertEqual(values.shape, (0,))
+                self.assertEqual(values.dtype, np.float64)
+
+    def test_chunks_are_exactly_the_size_asked_for(self):
+        size = 50000
+        chunks = list(self.c.iter_chunks(size))
+        self.assertEqual([len(k) for k in chunks[:-1]], [size] * (len(chunks) - 1))
+        self.assertEqual(len(chunks[-1]), self.COUNT - size * (len(chunks) - 1))
+        self.assertSameValues(np.concatenate(chunks), self.expected)
+        chunks = list(self.m.iter_chunks("Long", self.COUNT))
+        self.assertEqual(len(chunks), 1)
+        with self.assertRaises(ValueError):
+            next(self.c.iter_chunks(0))
+
+
+class ImplicitChannelTest(HostTestCase):
+    def test_values_of_an_implicit_channel_are_its_times(self):
+        path = self.scratch.header("i.dat", [channel_section("t", count=5, implicit=True,
+                                                             keys=["240,10", "241,0.5"])])
+        m = self.open(path)
+        t = m["t"]
+        self.assertTrue(t.implicit)
+        self.assertSameValues(t.values(), [10.0, 10.5, 11.0, 11.5, 12.0])
+        self.assertSameValues(t.values(2, 4), [11.0, 11.5])
+        self.assertSameValues(t.values(), ebohost_values(path, 0))
+        self.assertEqual(t.values(3, 3).shape, (0,))
+
+
+if __name__ == "__main__":
+    unittest.main()
