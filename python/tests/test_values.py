@@ -5,6 +5,7 @@ portions in which the values are fetched."""
 
 import math
 import os
+import subprocess
 import unittest
 
 import numpy as np
@@ -64,6 +65,8 @@ class ExampleValuesTest(HostTestCase):
                             # A channel the driver cannot deliver fails in
                             # both hosts.
                             self.assertEqual(e.code, 71, str(e))
+                            with self.assertRaises(subprocess.CalledProcessError):
+                                ebohost_values(path, c.index)
                             continue
                         self.assertSameValues(values, ebohost_values(path, c.index),
                                               "%s channel %d" % (path, c.index))
@@ -149,6 +152,62 @@ class PortionTest(HostTestCase):
         self.assertEqual(len(chunks), 1)
         with self.assertRaises(ValueError):
             next(self.c.iter_chunks(0))
+
+
+class BadFileTest(HostTestCase):
+    """Files that are wrong in the ways files go wrong: the package answers
+    with values or an EboDrivError, as the reference host does, and never
+    takes the interpreter down."""
+
+    def test_bad_channels(self):
+        self.scratch.write("three.i16", le("h", [1, 2, 3]))
+        self.scratch.write("odd.bin", b"\x01\x02\x03")
+        cases = [
+            # (label, section, values, or None where the read fails with 71)
+            ("count beyond the data file", channel_section("c", "INT16", 6, "three.i16"),
+             [1, 2, 3, NAN, NAN, NAN]),
+            ("negative count", channel_section("c", "INT16", -5, "three.i16"), []),
+            ("no count", channel_section("c", "INT16", None, "three.i16"), []),
+            ("odd bytes for INT16", channel_section("c", "INT16", 2, "odd.bin"), [513, NAN]),
+            ("no number format", channel_section("c", "MSREAL32", 3, "three.i16"), None),
+            ("no data file named", ["#BEGINCHANNELHEADER", "200,c", "210,EXPLICIT",
+                                    "214,INT16", "220,3", "#ENDCHANNELHEADER"], None),
+        ]
+        for label, section, expected in cases:
+            with self.subTest(label):
+                path = self.scratch.header("bad.dat", [section])
+                with ebodriv.open(path) as m:
+                    if expected is None:
+                        with self.assertRaises(ebodriv.EboDrivError) as caught:
+                            m[0].values()
+                        self.assertEqual(caught.exception.code, 71)
+                        self.assertIn("bad.dat: channel c", str(caught.exception))
+                        with self.assertRaises(subprocess.CalledProcessError):
+                            ebohost_values(path, 0)
+                    else:
+                        self.assertSameValues(m[0].values(), expected)
+                        if expected:
+                            self.assertSameValues(m[0].values(), ebohost_values(path, 0))
+
+    def test_binary_garbage_and_a_cut_header(self):
+        garbage = bytes(range(256)) * 16
+        cut = ("#BEGINGLOBALHEADER\r\n1,WINDOWS x\r\n#ENDGLOBALHEADER\r\n"
+               "#BEGINCHANNELHEADER\r\n200,half\r\n210,IMPLICIT\r\n220,4\r\n24")
+        for name, data in [("garbage.dat", garbage), ("garbage.chn", garbage),
+                           ("cut.dat", cut.encode())]:
+            with self.subTest(name):
+                path = self.scratch.write(name, data)
+                try:
+                    m = ebodriv.open(path)
+                except ebodriv.EboDrivError as e:
+                    self.assertEqual(e.code, 62)
+                    continue
+                with m:
+                    for c in m:
+                        try:
+                            self.assertEqual(len(c.values()), len(c))
+                        except ebodriv.EboDrivError as e:
+                            self.assertEqual(e.code, 71)
 
 
 class ImplicitChannelTest(HostTestCase):
