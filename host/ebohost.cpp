@@ -2,101 +2,188 @@
 // by path the way a host does (by default the module built beside it), lends
 // it the services of the host module EboHost, and drives it through the 27
 // exports: one subcommand per request (see ebohost_commands.cpp).
+//
+// Options may stand anywhere on the line, before or after the command and its
+// arguments; "--" ends them, so that an argument may begin with a dash.
 #include "ebohost_commands.h"
 #include "host_session.h"
 #include "module_loader.h"
+#include "text_encoding.h"
+
+#include <CLI/CLI.hpp>
 
 #include <cstdio>
 #include <cstring>
 #include <string>
 #include <vector>
 
+#ifndef EBOHOST_VERSION
+#define EBOHOST_VERSION "0"
+#endif
+
 namespace {
 
 using namespace ebohost;
 
-void PrintUsage(std::FILE *out) {
-    std::fprintf(out,
-                 "usage: ebohost [--module PATH] [--host PATH] COMMAND ARGUMENTS...\n"
-                 "\n"
-                 "Loads the driver module, binds the reference host's services to it and\n"
-                 "drives it through its exports.\n"
-                 "\n"
-                 "options:\n"
-                 "  --module PATH  driver module to load (default: %s beside ebohost)\n"
-                 "  --host PATH    host module lending the services (default: %s beside\n"
-                 "                 ebohost)\n"
-                 "  --help         this text\n"
-                 "\n"
-                 "commands:\n",
-                 kDriverModuleName, kHostModuleName);
-    for (const Command &c : Commands())
-        std::fprintf(out, "  %s %s\n      %s\n", c.name, c.arguments, c.summary);
-    std::fprintf(out,
-                 "\n"
-                 "exit codes: 0 done, 1 the driver answered an error, 2 wrong command line,\n"
-                 "3 the modules could not be loaded or bound.\n");
+// Prints text, its lines after the first indented to indent columns.
+std::string Indented(const char *text, int indent) {
+    std::string out;
+    for (const char *c = text; *c != '\0'; ++c) {
+        out += *c;
+        if (*c == '\n') {
+            while (c[1] == ' ') ++c;  // the table's own indentation
+            out.append(static_cast<size_t>(indent), ' ');
+        }
+    }
+    return out;
 }
 
-const Command *FindCommand(const std::string &name) {
+void PrintUsage(std::FILE *out) {
+    std::fprintf(out,
+                 "usage: ebohost [OPTIONS] COMMAND ARGUMENTS... [OPTIONS]\n"
+                 "\n"
+                 "Loads the driver module, binds the reference host's services to it and\n"
+                 "drives it through its exports. Texts are printed as UTF-8.\n"
+                 "\n"
+                 "options (anywhere on the line):\n"
+                 "  --module PATH    driver module to load (default: %s beside ebohost)\n"
+                 "  --host PATH      host module lending the services (default: %s\n"
+                 "                   beside ebohost)\n"
+                 "  --encoding NAME  code page of the measurement's texts (default: %s;\n"
+                 "                   e.g. CP850, ISO-8859-15, UTF-8)\n"
+                 "  --json           one JSON document on stdout (commands marked [json])\n"
+                 "  --version        the version of ebohost\n"
+                 "  --help           this text; COMMAND --help: the command's own\n"
+                 "  --               ends the options: what follows are arguments\n"
+                 "\n"
+                 "commands:\n",
+                 kDriverModuleName, kHostModuleName, TextEncoding::kDefaultName);
     for (const Command &c : Commands())
-        if (name == c.name) return &c;
-    return nullptr;
+        std::fprintf(out, "  %s %s%s\n      %s\n", c.name, c.arguments, c.json ? "  [json]" : "",
+                     Indented(c.summary, 6).c_str());
+    std::fprintf(out,
+                 "\n"
+                 "exit codes: 0 done, 1 the driver answered an error or a file is missing or\n"
+                 "unreadable, 2 wrong command line (unknown command, entity, attribute or\n"
+                 "index), 3 the modules could not be loaded or bound.\n");
+}
+
+void PrintCommandUsage(const Command &c, std::FILE *out) {
+    std::fprintf(out, "usage: ebohost %s %s [OPTIONS]\n\n  %s\n", c.name, c.arguments,
+                 Indented(c.summary, 2).c_str());
+    if (c.json)
+        std::fprintf(out, "\n  --json  the same as one JSON document on stdout\n");
+    std::fprintf(out, "\n(ebohost --help lists the options every command takes)\n");
 }
 
 }  // namespace
 
 int main(int argc, char **argv) {
+    UseUtf8Console();
     std::string modulePath = ExecutableDirectory() + kDriverModuleName;
     std::string hostPath = ExecutableDirectory() + kHostModuleName;
-    int i = 1;
-    for (; i < argc; ++i) {
-        std::string arg = argv[i];
-        if (arg == "--help" || arg == "-h") {
-            PrintUsage(stdout);
-            return kExitOk;
-        }
-        if (arg == "--module" || arg == "--host") {
-            if (i + 1 >= argc) return Fail(kExitUsage, arg + " needs a PATH");
-            (arg == "--module" ? modulePath : hostPath) = argv[++i];
-            continue;
-        }
-        if (arg == "--") {
-            ++i;
+    std::string encodingName = TextEncoding::kDefaultName;
+    bool help = false, version = false, json = false;
+
+    CLI::App app("ebohost", "ebohost");
+    app.set_help_flag();  // the texts above, in place of CLI11's
+    app.allow_extras();   // an unknown command or option, reported below
+    // A path such as /data/run.dat is an argument, also on Windows.
+    app.allow_windows_style_options(false);
+    app.add_flag("-h,--help", help);
+    app.add_flag("--version", version);
+    app.add_flag("--json", json);
+    app.add_option("--module", modulePath);
+    app.add_option("--host", hostPath);
+    app.add_option("--encoding", encodingName);
+    app.require_subcommand(0, 1);
+
+    // Each command collects its arguments; its options may follow them.
+    std::vector<std::vector<std::string>> arguments(Commands().size());
+    std::vector<CLI::App *> subcommands;
+    for (size_t i = 0; i < Commands().size(); ++i) {
+        const Command &c = Commands()[i];
+        CLI::App *sub = app.add_subcommand(c.name);
+        sub->set_help_flag();
+        sub->fallthrough();
+        sub->add_option("arguments", arguments[i])->expected(0, -1);
+        if (c.options != nullptr) c.options(*sub);
+        subcommands.push_back(sub);
+    }
+
+    // What follows "--" is arguments of the command, whatever it looks like.
+    int parsed = argc;
+    for (int i = 1; i < argc; ++i)
+        if (std::strcmp(argv[i], "--") == 0) {
+            parsed = i;
             break;
         }
-        if (arg.size() > 1 && arg[0] == '-') {
-            Fail(kExitUsage, "unknown option " + arg);
-            PrintUsage(stderr);
-            return kExitUsage;
+    try {
+        app.parse(parsed, argv);
+    } catch (const CLI::ParseError &e) {
+        Fail(kExitUsage, e.what());
+        std::fprintf(stderr, "(ebohost --help shows the usage)\n");
+        return kExitUsage;
+    }
+
+    const Command *command = nullptr;
+    size_t commandIndex = 0;
+    for (size_t i = 0; i < subcommands.size(); ++i)
+        if (subcommands[i]->parsed()) {
+            command = &Commands()[i];
+            commandIndex = i;
         }
-        break;
-    }
-    if (i >= argc) {
-        PrintUsage(stderr);
+
+    const std::vector<std::string> extras = app.remaining();
+    if (!extras.empty()) {
+        const std::string &first = extras.front();
+        if (command != nullptr || (first.size() > 1 && first[0] == '-'))
+            Fail(kExitUsage, "unknown option " + first +
+                                 (command != nullptr ? std::string(" for ") + command->name
+                                                     : std::string()));
+        else
+            Fail(kExitUsage, "unknown command " + first);
+        std::fprintf(stderr, "(ebohost --help shows the usage)\n");
         return kExitUsage;
     }
-    const Command *command = FindCommand(argv[i]);
+    if (version) {
+        std::printf("ebohost %s\n", EBOHOST_VERSION);
+        return kExitOk;
+    }
+    if (help) {
+        if (command != nullptr)
+            PrintCommandUsage(*command, stdout);
+        else
+            PrintUsage(stdout);
+        return kExitOk;
+    }
     if (command == nullptr) {
-        Fail(kExitUsage, std::string("unknown command ") + argv[i]);
         PrintUsage(stderr);
         return kExitUsage;
     }
-    std::vector<std::string> args(argv + i + 1, argv + argc);
-    int n = static_cast<int>(args.size());
-    if (n < command->minArgs || n > command->maxArgs)
-        return Fail(kExitUsage, std::string("usage: ebohost ") + command->name + " " +
-                                    command->arguments);
+    std::vector<std::string> &args = arguments[commandIndex];
+    for (int i = parsed + 1; i < argc; ++i) args.push_back(argv[i]);
+    const int n = static_cast<int>(args.size());
+    if (n < command->minArgs || n > command->maxArgs) {
+        Fail(kExitUsage, std::string("usage: ebohost ") + command->name + " " + command->arguments);
+        std::fprintf(stderr, "(ebohost %s --help explains it)\n", command->name);
+        return kExitUsage;
+    }
+    if (json && !command->json)
+        return Fail(kExitUsage, std::string(command->name) + " has no JSON form");
+
+    TextEncoding encoding;
+    std::string error;
+    if (!encoding.Open(encodingName, error)) return Fail(kExitUsage, "--encoding: " + error);
 
     HostSession session;
-    std::string error;
     if (!session.Load(hostPath, modulePath, error)) return Fail(kExitLoad, error);
     StatusRecord st(session.host());
     int32_t bound = session.Bind(st.ptr());
     if (bound != EBODRIV_OK)
         return Fail(kExitLoad, "IndDriverInit answered " + DescribeCode(bound));
 
-    CommandContext ctx{session};
+    CommandContext ctx{session, encoding, json};
     int code = command->run(ctx, args);
     std::fflush(stdout);
     return code;

@@ -4,6 +4,7 @@
 // any instance. Every value is printed with its type.
 #include "ebohost_commands.h"
 #include "ebohost_values.h"
+#include "value_format.h"
 
 #include <algorithm>
 #include <cmath>
@@ -106,51 +107,16 @@ std::span<const char *const> AttributesOf(const std::string &entity) {
 // Values of a list attribute shown at most.
 constexpr int32_t kShownValues = 20;
 
-std::string Number(double v) {
-    char text[64];
-    std::snprintf(text, sizeof text, "%.15g", v);
-    if (std::strtod(text, nullptr) != v) std::snprintf(text, sizeof text, "%.17g", v);
-    return text;
-}
-
-// Seconds of a DT_DATE value as a calendar date. The driver counts 86400
-// seconds per day from 365 days before 0001-01-01; a value within the first
-// year is a time of day alone.
-std::string CalendarText(double seconds) {
-    if (!std::isfinite(seconds) || std::fabs(seconds) > 1e15) return std::string();
-    const double dayCount = std::floor(seconds / 86400.0);
-    const int64_t secondOfDay = static_cast<int64_t>(seconds - dayCount * 86400.0);
-    char clock[32];
-    std::snprintf(clock, sizeof clock, "%02d:%02d:%02d", static_cast<int>(secondOfDay / 3600),
-                  static_cast<int>(secondOfDay / 60 % 60), static_cast<int>(secondOfDay % 60));
-    if (seconds < 31536000.0) return clock;
-    // Days from 0001-01-01 to 1970-01-01 are 719162; the civil date from the
-    // days since 1970-01-01 (proleptic Gregorian calendar).
-    int64_t z = static_cast<int64_t>(dayCount) - 365 - 719162 + 719468;
-    const int64_t era = (z >= 0 ? z : z - 146096) / 146097;
-    const int64_t doe = z - era * 146097;
-    const int64_t yoe = (doe - doe / 1460 + doe / 36524 - doe / 146096) / 365;
-    const int64_t doy = doe - (365 * yoe + yoe / 4 - yoe / 100);
-    const int64_t mp = (5 * doy + 2) / 153;
-    const int64_t day = doy - (153 * mp + 2) / 5 + 1;
-    const int64_t month = mp < 10 ? mp + 3 : mp - 9;
-    const int64_t year = yoe + era * 400 + (month <= 2 ? 1 : 0);
-    char date[96];
-    std::snprintf(date, sizeof date, "%04lld-%02lld-%02lld ", static_cast<long long>(year),
-                  static_cast<long long>(month), static_cast<long long>(day));
-    return std::string(date) + clock;
-}
-
-std::string IdText(const HostApi &host, const ToInstExIdDa *id) {
+std::string IdText(const CommandContext &ctx, const ToInstExIdDa *id) {
     if (id == nullptr) return "(no id)";
-    const char *name = host.EboHostIdName(id);
+    const char *name = ctx.host().EboHostIdName(id);
     if (name == nullptr) return "(not an id of this host)";
     return "key " + std::to_string(id->key) + "  " + (id->entity != nullptr ? id->entity : "") +
-           "  " + name;
+           "  " + ctx.Text(name);
 }
 
 // Element i of a delivered record as text.
-std::string ElementText(const HostApi &host, const ToValueDa &r, int32_t i) {
+std::string ElementText(const CommandContext &ctx, const ToValueDa &r, int32_t i) {
     const void *data = r.data;
     switch (r.type) {
         case EBODRIV_DT_BYTE:
@@ -162,22 +128,20 @@ std::string ElementText(const HostApi &host, const ToValueDa &r, int32_t i) {
         case EBODRIV_DT_LONGLONG:
             return std::to_string(static_cast<const int64_t *>(data)[i]);
         case EBODRIV_DT_FLOAT:
-            return Number(static_cast<const float *>(data)[i]);
+            return FormatFloat(static_cast<const float *>(data)[i]);
         case EBODRIV_DT_DOUBLE:
-            return Number(static_cast<const double *>(data)[i]);
+            return FormatDouble(static_cast<const double *>(data)[i]);
         case EBODRIV_DT_DATE: {
             const DateValue &d = static_cast<const DateValue *>(data)[i];
-            std::string text = Number(d.seconds);
-            if (d.fraction != 0.0) text += " + " + Number(d.fraction);
-            const std::string calendar = CalendarText(d.seconds);
-            return calendar.empty() ? text : text + " (" + calendar + ")";
+            const std::string text = FormatDate(d);
+            return text.empty() ? FormatDouble(d.seconds) : text;
         }
         case EBODRIV_DT_STRING: {
             const char *text = static_cast<const char *const *>(data)[i];
-            return text != nullptr ? text : "";
+            return ctx.Text(text);
         }
         case EBODRIV_DT_INSTANCE:
-            return IdText(host, reinterpret_cast<const ToInstExIdDa *>(
+            return IdText(ctx, reinterpret_cast<const ToInstExIdDa *>(
                                     static_cast<const uintptr_t *>(data)[i]));
         default:
             return "?";
@@ -216,13 +180,13 @@ void PrintAttribute(CommandContext &ctx, EboDriver d, ToInstExIdDa *id, const ch
     const int32_t room = ctx.host().EboHostBlockCount(r.data);
     if (room >= 0 && room < count) count = room;
     if (r.type != EBODRIV_DT_INSTANCE && r.count == 1 && count == 1) {
-        std::printf("%-12s %s\n", TypeName(r.type), ElementText(ctx.host(), r, 0).c_str());
+        std::printf("%-12s %s\n", TypeName(r.type), ElementText(ctx, r, 0).c_str());
         return;
     }
     std::printf("%s[%d]%s\n", TypeName(r.type), r.count,
                 total > r.count ? (" of " + std::to_string(total)).c_str() : "");
     for (int32_t i = 0; i < count; ++i)
-        std::printf("      %s\n", ElementText(ctx.host(), r, i).c_str());
+        std::printf("      %s\n", ElementText(ctx, r, i).c_str());
 }
 
 // The references an attribute of the measurement holds, one line each.
@@ -239,7 +203,7 @@ void PrintRelation(CommandContext &ctx, EboDriver d, ToInstExIdDa *measurement, 
     std::printf("%s (%d, EBOMatrix.%s)\n", title, n, attribute);
     if (st.code() != EBODRIV_OK) std::printf("  (%s)\n", DescribeCode(st.code()).c_str());
     for (int32_t i = 0; i < n; ++i)
-        std::printf("  %-3d %s\n", i, ElementText(ctx.host(), r, i).c_str());
+        std::printf("  %-3d %s\n", i, ElementText(ctx, r, i).c_str());
 }
 
 }  // namespace
@@ -254,7 +218,7 @@ int RunBrowse(CommandContext &ctx, const std::vector<std::string> &args) {
         return Fail(kExitFailed, "the driver gave no measurement: " + DescribeCode(st.code()));
     }
     auto *measurement = reinterpret_cast<ToInstExIdDa *>(ids[0]);
-    std::printf("measurement  %s\n", IdText(ctx.host(), measurement).c_str());
+    std::printf("measurement  %s\n", IdText(ctx, measurement).c_str());
     for (const char *attribute : kMeasurementAttributes) {
         const std::string a = attribute;
         if (a == "measurement_quantities" || a == "submatrices" || a == "dataset_comments")
@@ -288,7 +252,7 @@ int RunShow(CommandContext &ctx, const std::vector<std::string> &args) {
     if (id == nullptr)
         return Fail(kExitFailed,
                     "no instance " + args[2] + " of " + args[1] + ": " + DescribeCode(st.code()));
-    std::printf("%s %d  %s\n", args[1].c_str(), index, IdText(ctx.host(), id).c_str());
+    std::printf("%s %d  %s\n", args[1].c_str(), index, IdText(ctx, id).c_str());
     for (const char *attribute : attributes) PrintAttribute(ctx, driver.get(), id, attribute);
     ReleaseIds(ctx, {reinterpret_cast<uintptr_t>(id)});
     return kExitOk;

@@ -13,6 +13,7 @@
 
 #include "ebohost_commands.h"
 #include "ebohost_values.h"
+#include "value_format.h"
 
 #ifdef _WIN32
 #include <io.h>
@@ -27,33 +28,10 @@ namespace {
 
 // Values asked for per IndGetValues call.
 constexpr int32_t kPortion = 65536;
-// What the driver delivers in place of a no-value while the host has not set
-// a no-value default of its own (ebohost never does).
-constexpr double kDoubleNoValue = 1.1111111e300;
-
 // Reports message as a failure on stderr; answers false.
 bool Refuse(const std::string &message) {
     Fail(kExitFailed, message);
     return false;
-}
-
-// The shortest text that reads back as v.
-std::string NumberText(double v) {
-    char text[64];
-    auto [end, ec] = std::to_chars(text, text + sizeof(text), v);
-    return ec == std::errc() ? std::string(text, end) : std::string();
-}
-
-// One field of a CSV row: quoted when it holds a separator, a quote or a
-// line end, with its quotes doubled.
-std::string CsvField(const std::string &text) {
-    if (text.find_first_of(",\"\r\n") == std::string::npos) return text;
-    std::string quoted = "\"";
-    for (char c : text) {
-        if (c == '"') quoted += '"';
-        quoted += c;
-    }
-    return quoted + "\"";
 }
 
 // Reads one attribute of an instance through IndGetValues.
@@ -78,11 +56,11 @@ public:
                               " answered " + DescribeCode(st.code()));
         return false;
     }
+    // A text attribute as UTF-8.
     std::string Text(ToInstExIdDa *id, const std::string &attribute) {
         std::unique_ptr<HostValue> v = Get(id, attribute);
         if (!v || v->record().type != EBODRIV_DT_STRING || v->record().count < 1) return {};
-        const char *text = static_cast<char *const *>(v->record().data)[0];
-        return text != nullptr ? text : "";
+        return ctx_.Text(static_cast<char *const *>(v->record().data)[0]);
     }
 
 private:
@@ -263,9 +241,11 @@ int RunValues(CommandContext &ctx, const std::vector<std::string> &args) {
     for (int64_t i = first; i < end; i += kPortion) {
         const int32_t n = static_cast<int32_t>(std::min<int64_t>(kPortion, end - i));
         if (!column.Read(static_cast<int32_t>(i), n, values.data())) return kExitFailed;
-        for (int32_t k = 0; k < n; ++k)
+        for (int32_t k = 0; k < n; ++k) {
+            const double v = values[static_cast<size_t>(k)];
             std::printf("%lld\t%s\n", static_cast<long long>(i + k + 1),
-                        NumberText(values[static_cast<size_t>(k)]).c_str());
+                        IsNoValue(v) ? "(no value)" : FormatDouble(v).c_str());
+        }
     }
     return kExitOk;
 }
@@ -334,7 +314,7 @@ int RunExport(CommandContext &ctx, const std::vector<std::string> &args) {
             for (size_t c = 0; c < columns.size(); ++c) {
                 if (c > 0) line += ',';
                 const double v = portion[c][static_cast<size_t>(k)];
-                if (k < have[c] && v != kDoubleNoValue) line += NumberText(v);
+                if (k < have[c] && !IsNoValue(v)) line += FormatDouble(v);
             }
             line += '\n';
             std::fwrite(line.data(), 1, line.size(), stdout);

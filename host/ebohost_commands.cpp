@@ -105,7 +105,9 @@ int RunList(CommandContext &ctx, const std::vector<std::string> &args) {
         }
         for (size_t i = 0; i < ids.size(); ++i)
             std::printf("%d\t%s\n", skip + static_cast<int32_t>(i),
-                        DescribeId(ctx.host(), reinterpret_cast<ToInstExIdDa *>(ids[i])).c_str());
+                        DescribeId(ctx.host(), ctx.encoding,
+                                       reinterpret_cast<ToInstExIdDa *>(ids[i]))
+                                .c_str());
         ReleaseIds(ctx, ids);
         if (ids.empty()) break;
     }
@@ -138,7 +140,7 @@ int RunGet(CommandContext &ctx, const std::vector<std::string> &args) {
     if (st.code() != EBODRIV_OK)
         code = Fail(kExitFailed, "IndGetValues answered " + DescribeCode(st.code()));
     else
-        PrintValue(ctx.host(), value.record(), stdout);
+        PrintValue(ctx.host(), ctx.encoding, value.record(), stdout);
     ReleaseIds(ctx, ids);
     return code;
 }
@@ -154,7 +156,7 @@ int RunParam(CommandContext &ctx, const std::vector<std::string> &args) {
     HostString request(ctx.host(), text);
     StatusRecord st(ctx.host());
     ctx.api().IndGetParameter(driver.get(), request.ptr(), st.ptr());
-    std::printf("%s\n", request.str().c_str());
+    std::printf("%s\n", ctx.Text(request.str()).c_str());
     if (st.code() != EBODRIV_OK)
         return Fail(kExitFailed, "IndGetParameter answered " + DescribeCode(st.code()));
     return kExitOk;
@@ -177,7 +179,7 @@ int RunKey(CommandContext &ctx, const std::vector<std::string> &args) {
     ReleaseIds(ctx, {reinterpret_cast<uintptr_t>(id)});
     if (st.code() != EBODRIV_OK)
         return Fail(kExitFailed, "IndGetPersistentInstanceKey answered " + DescribeCode(st.code()));
-    std::printf("%s\n", key.str().c_str());
+    std::printf("%s\n", ctx.Text(key.str()).c_str());
     return kExitOk;
 }
 
@@ -197,7 +199,7 @@ int RunResolve(CommandContext &ctx, const std::vector<std::string> &args) {
         code = Fail(kExitFailed, "no instance for the key \"" + text + "\": " +
                                      DescribeCode(st.code()));
     else
-        std::printf("%s\n", DescribeId(ctx.host(), id).c_str());
+        std::printf("%s\n", DescribeId(ctx.host(), ctx.encoding, id).c_str());
     ReleaseIds(ctx, made);
     return code;
 }

@@ -7,10 +7,15 @@
 #include "ebodriv.h"
 #include "host_objects.h"
 #include "host_session.h"
+#include "text_encoding.h"
 
 #include <span>
 #include <string>
 #include <vector>
+
+namespace CLI {
+class App;
+}
 
 namespace ebohost {
 
@@ -24,8 +29,18 @@ enum ExitCode {
 
 struct CommandContext {
     HostSession &session;
+    // The code page of the driver's texts; everything printed is UTF-8.
+    const TextEncoding &encoding;
+    // --json: one JSON document on stdout instead of the text report.
+    bool json = false;
+
     const HostApi &host() const { return session.host(); }
     const DriverApi &api() const { return session.api(); }
+    // A text of the driver (null taken as empty) as UTF-8.
+    std::string Text(const char *text) const {
+        return text != nullptr ? encoding.ToUtf8(text) : std::string();
+    }
+    std::string Text(const std::string &text) const { return encoding.ToUtf8(text); }
 };
 
 struct Command {
@@ -35,6 +50,11 @@ struct Command {
     int minArgs;
     int maxArgs;
     int (*run)(CommandContext &ctx, const std::vector<std::string> &args);
+    // The command writes a JSON document when --json is given.
+    bool json = false;
+    // Adds the command's own options to its part of the command line, when
+    // it has any; the command keeps what they receive.
+    void (*options)(CLI::App &command) = nullptr;
 };
 
 std::span<const Command> Commands();

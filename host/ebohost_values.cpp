@@ -1,4 +1,5 @@
 #include "ebohost_values.h"
+#include "value_format.h"
 
 #include <cinttypes>
 
@@ -38,15 +39,17 @@ const char *TypeName(int32_t type) {
     }
 }
 
-std::string DescribeId(const HostApi &host, const ToInstExIdDa *id) {
+std::string DescribeId(const HostApi &host, const TextEncoding &encoding,
+                       const ToInstExIdDa *id) {
     if (id == nullptr) return "(none)";
     const char *name = host.EboHostIdName(id);
     if (name == nullptr) return "(not an id of this host)";  // never read through it
     return std::to_string(id->key) + "\t" + (id->entity != nullptr ? id->entity : "") + "\t" +
-           name;
+           encoding.ToUtf8(name);
 }
 
-void PrintValue(const HostApi &host, const ToValueDa &record, std::FILE *out) {
+void PrintValue(const HostApi &host, const TextEncoding &encoding, const ToValueDa &record,
+                std::FILE *out) {
     std::fprintf(out, "%s %d\n", TypeName(record.type), record.count);
     if (record.data == nullptr) return;
     // Never read past the block the host made, whatever the count says.
@@ -69,24 +72,24 @@ void PrintValue(const HostApi &host, const ToValueDa &record, std::FILE *out) {
             std::fprintf(out, "%" PRId64 "\n", static_cast<const int64_t *>(data)[i]);
             break;
         case EBODRIV_DT_FLOAT:
-            std::fprintf(out, "%.9g\n", static_cast<const float *>(data)[i]);
+            std::fprintf(out, "%s\n", FormatFloat(static_cast<const float *>(data)[i]).c_str());
             break;
         case EBODRIV_DT_DOUBLE:
-            std::fprintf(out, "%.17g\n", static_cast<const double *>(data)[i]);
+            std::fprintf(out, "%s\n", FormatDouble(static_cast<const double *>(data)[i]).c_str());
             break;
         case EBODRIV_DT_DATE: {
             const DateValue &d = static_cast<const DateValue *>(data)[i];
-            std::fprintf(out, "%.17g %.17g\n", d.seconds, d.fraction);
+            std::fprintf(out, "%s\n", FormatDate(d).c_str());
             break;
         }
         case EBODRIV_DT_STRING: {
             const char *text = static_cast<const char *const *>(data)[i];
-            std::fprintf(out, "%s\n", text != nullptr ? text : "");
+            std::fprintf(out, "%s\n", text != nullptr ? encoding.ToUtf8(text).c_str() : "");
             break;
         }
         case EBODRIV_DT_INSTANCE: {
             auto *id = reinterpret_cast<const ToInstExIdDa *>(static_cast<const uintptr_t *>(data)[i]);
-            std::fprintf(out, "%s\n", DescribeId(host, id).c_str());
+            std::fprintf(out, "%s\n", DescribeId(host, encoding, id).c_str());
             break;
         }
         default:

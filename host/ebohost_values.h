@@ -3,6 +3,7 @@
 
 #include "ebodriv.h"
 #include "host_api.h"
+#include "text_encoding.h"
 
 #include <cstdio>
 #include <string>
@@ -31,9 +32,11 @@ private:
 
 // The name of a type code.
 const char *TypeName(int32_t type);
-// "key<TAB>entity<TAB>name" of an id the host made.
-std::string DescribeId(const HostApi &host, const ToInstExIdDa *id);
-// The type, the count and one value per line.
-void PrintValue(const HostApi &host, const ToValueDa &record, std::FILE *out);
+// "key<TAB>entity<TAB>name" of an id the host made, the name as UTF-8.
+std::string DescribeId(const HostApi &host, const TextEncoding &encoding,
+                       const ToInstExIdDa *id);
+// The type, the count and one value per line (texts as UTF-8).
+void PrintValue(const HostApi &host, const TextEncoding &encoding, const ToValueDa &record,
+                std::FILE *out);
 
 }  // namespace ebohost
