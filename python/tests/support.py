@@ -36,7 +36,8 @@ def ebohost_values(path, channel):
     as NaN."""
     out = subprocess.run([ebohost_command(), "values", path, str(channel)], check=True,
                          capture_output=True, text=True).stdout
-    values = [float(line.split("\t")[1]) for line in out.splitlines() if line]
+    fields = [line.split("\t")[1] for line in out.splitlines() if line]
+    values = [np.nan if f == "(no value)" else float(f) for f in fields]
     a = np.array(values, dtype=np.float64)
     a[a == DRIVER_NO_VALUE] = np.nan
     return a
