@@ -47,7 +47,7 @@ def channel_facts(channel):
         "maximum": channel.maximum,
         "time_base": time_base,
         "time_channel": base.index if base is not None else None,
-        "data_file": (channel.attributes.get("filename") or "").strip(),
+        "data_file": channel.data_file,
     }
 
 
@@ -177,7 +177,7 @@ def main(argv=None):
     except EboDrivError as e:
         sys.stderr.write("ebodriv: %s\n" % e)
         return 1
-    except KeyError as e:
+    except (KeyError, ImportError) as e:
         sys.stderr.write("ebodriv: %s\n" % e.args[0])
         return 1
     except BrokenPipeError:

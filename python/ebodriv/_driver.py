@@ -188,9 +188,10 @@ class DriverObject:
                 self._raise_for(st, "reading %s from %s" % (attribute, self.path))
                 return self._python_values(record)
             finally:
-                if record.type == n.DT_INSTANCE and record.data:
-                    # The ids now belong to this object; only the block goes.
-                    record.type, record.count = n.DT_INSTANCE, 0
+                if record.type == n.DT_INSTANCE:
+                    # The ids are this object's now (released on close):
+                    # only the block goes.
+                    record.count = 0
                 self.rt.delete_block(record)
 
     def _python_values(self, record):

@@ -86,6 +86,8 @@ class Measurement:
             self._attributes = None
             self._comments = None
             self._mme_times = None
+            self._header_times = []
+            self._latest_time_of_length = {}
         except BaseException:
             self.close()
             raise
@@ -189,7 +191,11 @@ class Measurement:
         """A pandas DataFrame with one column per channel (all of them, or
         those named), indexed by time. Channels of different time bases are
         joined on their times."""
-        import pandas as pd
+        try:
+            import pandas as pd
+        except ImportError:
+            raise ImportError("Measurement.to_dataframe needs pandas (Debian: python3-pandas)") \
+                from None
 
         chosen = self.channels if channels is None else [
             c if isinstance(c, Channel) else self[c] for c in channels]
@@ -234,11 +240,17 @@ class Measurement:
             if self._mme_times is None:
                 self._mme_times = _assign_mme_time_channels(self.channels)
             return self._mme_times.get(channel.index)
-        n = len(channel)
-        for earlier in reversed(self.channels[:channel.index]):
-            if earlier.is_time and len(earlier) == n:
-                return earlier
-        return None
+        # One pass over the channels in order, as far as asked for so far:
+        # the latest time channel of each number of values.
+        while len(self._header_times) <= channel.index:
+            c = self.channels[len(self._header_times)]
+            n = len(c)
+            if c.is_time:
+                self._latest_time_of_length[n] = c
+                self._header_times.append(c)
+            else:
+                self._header_times.append(self._latest_time_of_length.get(n))
+        return self._header_times[channel.index]
 
     def live_host_objects(self):
         """Strings, ids and data blocks alive on the host right now (all
@@ -352,6 +364,12 @@ class Channel:
         return self._load()["count"]
 
     @property
+    def data_file(self):
+        """The data file of the values as the header names it (MME: the
+        channel file); empty for an implicit channel."""
+        return (_scalar(self._m._d.get(self._id, "filename")) or "").strip()
+
+    @property
     def minimum(self):
         return _scalar(self._m._d.get(self._id, "minimum"))
 
@@ -390,8 +408,7 @@ class Channel:
     def _explain(self, error):
         if error.code != NO_VALUE:
             return error
-        name = _scalar(self._m._d.get(self._id, "filename")) or ""
-        name = name.strip()
+        name = self.data_file
         if name:
             path = name if os.path.isabs(name) else os.path.join(
                 os.path.dirname(self._m.path), name)
@@ -479,7 +496,7 @@ def _assign_mme_time_channels(channels):
         if fresh is not None:
             options.append(fresh)
         if len(options) > 1:
-            filename = (c.attributes.get("filename") or "").strip()
+            filename = c.data_file
             wanted = _mme_timing_name(filename) if filename else None
             named = [t for t in options if t.name == wanted]
             if named:

@@ -10,6 +10,7 @@ import numpy as np
 import pandas as pd
 
 import ebodriv
+from ebodriv import _native
 from support import EXAMPLES, HostTestCase
 
 DEMO = os.path.join(EXAMPLES, "demo.dat")
@@ -81,3 +82,40 @@ class ExportTest(HostTestCase):
 
 if __name__ == "__main__":
     unittest.main()
+
+
+class ModuleDiscoveryTest(unittest.TestCase):
+    """Which modules a fresh interpreter loads, and what it says when they
+    are not the right ones."""
+
+    def open_demo(self, **env):
+        script = "import ebodriv\nwith ebodriv.open(%r) as m: print(m.channels[1].name)" % DEMO
+        full = dict(os.environ, PYTHONPATH=PACKAGE_ROOT)
+        full.pop("EBODRIV_MODULE", None)
+        full.pop("EBOHOST_MODULE", None)
+        full.update(env)
+        return subprocess.run([sys.executable, "-c", script], capture_output=True, text=True,
+                              env=full)
+
+    def test_modules_given_and_found_in_the_build_tree(self):
+        given = self.open_demo(EBODRIV_MODULE=_native.runtime().driver_path)
+        self.assertEqual((given.returncode, given.stdout), (0, "Drehzahl\n"), given.stderr)
+        found = self.open_demo()
+        self.assertEqual((found.returncode, found.stdout), (0, "Drehzahl\n"), found.stderr)
+
+    def test_wrong_modules(self):
+        built = os.path.dirname(_native.runtime().driver_path)
+        host = _native.runtime().host_path
+        no_delete = os.path.join(built, "EboHostNoDelete" + os.path.splitext(host)[1])
+        cases = [
+            ({"EBODRIV_MODULE": os.path.join(built, "nothing.so")}, "nothing.so (not there)"),
+            ({"EBODRIV_MODULE": host}, "is not a driver module (missing IndCountInstances"),
+            ({"EBODRIV_MODULE": _native.runtime().driver_path, "EBOHOST_MODULE": no_delete},
+             "EboHostNoDelete.so is not the reference host module (missing DaDelete)"),
+        ]
+        for env, text in cases:
+            with self.subTest(env=env):
+                done = self.open_demo(**env)
+                self.assertNotEqual(done.returncode, 0)
+                self.assertIn("ebodriv.errors.EboDrivError", done.stderr)
+                self.assertIn(text, done.stderr)
