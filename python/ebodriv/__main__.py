@@ -60,7 +60,7 @@ def _json_value(v):
 
 
 def run_info(args):
-    with open_measurement(args.file) as m:
+    with open_measurement(args.file, args.encoding) as m:
         facts = [channel_facts(c) for c in m.channels]
         if args.json:
             out = {"file": m.path,
@@ -118,7 +118,7 @@ def _cell(v):
 
 
 def run_export(args):
-    with open_measurement(args.file) as m:
+    with open_measurement(args.file, args.encoding) as m:
         chosen = [m[int(c)] if c.isdigit() and int(c) < len(m) else m[c] for c in args.channels] \
             if args.channels else list(m.channels)
         if not chosen:
@@ -171,13 +171,16 @@ def main(argv=None):
     export.add_argument("file")
     export.add_argument("channels", nargs="*", help="channel names or indexes (default: all)")
     export.add_argument("-o", "--output", help="the CSV file to write (default: stdout)")
+    for command in (info, export):
+        command.add_argument("--encoding", default="cp1252",
+                             help="code page of the file's texts (default: cp1252)")
     args = parser.parse_args(argv)
     try:
         return run_info(args) if args.command == "info" else run_export(args)
     except EboDrivError as e:
         sys.stderr.write("ebodriv: %s\n" % e)
         return 1
-    except (KeyError, ImportError) as e:
+    except (KeyError, ImportError, LookupError) as e:
         sys.stderr.write("ebodriv: %s\n" % e.args[0])
         return 1
     except BrokenPipeError:

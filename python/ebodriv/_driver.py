@@ -20,18 +20,24 @@ UNIX_EPOCH_SECONDS = 62167132800.0
 YEAR_ONE_SECONDS = 31536000.0
 
 
-def decode(raw):
-    """A driver text (single-byte, Windows-1252) as str."""
-    return raw.decode("cp1252", errors="replace") if raw else ""
+# The code page of the driver's texts unless the caller names another.
+TEXT_ENCODING = "cp1252"
+
+
+def decode(raw, encoding=TEXT_ENCODING):
+    """A driver text (single-byte, in the measurement's code page) as str."""
+    return raw.decode(encoding, errors="replace") if raw else ""
 
 
 class DriverObject:
     """A driver object opened on one file. Not for two threads at once: the
     Measurement that owns it serialises its calls."""
 
-    def __init__(self, path):
+    def __init__(self, path, encoding=TEXT_ENCODING):
+        "".encode(encoding)  # an unknown code page fails here, before anything is made
         self.rt = n.runtime()
         self.path = path
+        self.encoding = encoding
         self.handle = None
         self._ids = []  # ids handed out by the driver, released on close
         self.lock = threading.RLock()
@@ -200,7 +206,8 @@ class DriverObject:
         count, data, t = record.count, record.data, record.type
         if t == n.DT_STRING:
             texts = ctypes.cast(data, ctypes.POINTER(n.c_void_p))
-            return [decode(ctypes.string_at(texts[i])) if texts[i] else "" for i in range(count)]
+            return [decode(ctypes.string_at(texts[i]), self.encoding) if texts[i] else ""
+                    for i in range(count)]
         if t == n.DT_INSTANCE:
             ids = ctypes.cast(data, ctypes.POINTER(n.c_void_p))
             made = [ids[i] for i in range(count)]
@@ -257,7 +264,7 @@ class DriverObject:
             st = n.DriverStatus(n.UNWRITTEN, None)
             try:
                 rt.api.IndGetPersistentInstanceKey(self.handle, id_, _byref(text), _byref(st))
-                key = decode(ctypes.string_at(text.value)) if text.value else ""
+                key = decode(ctypes.string_at(text.value), self.encoding) if text.value else ""
             finally:
                 rt.free_string(text)
             self._raise_for(st, "the persistent key of an instance of %s" % self.path)

@@ -67,9 +67,9 @@ class Measurement:
     manager, or call close(): closing deletes the driver object and releases
     every id and block it had from the host."""
 
-    def __init__(self, path):
+    def __init__(self, path, encoding="cp1252"):
         self.path = os.fspath(path)
-        self._d = DriverObject(self.path)
+        self._d = DriverObject(self.path, encoding)
         self._finalizer = weakref.finalize(self, DriverObject.close, self._d)
         self._finalizer.atexit = False
         try:
@@ -408,12 +408,10 @@ class Channel:
     def _explain(self, error):
         if error.code != NO_VALUE:
             return error
+        # The driver names the data file as it opens it (beside the header).
         name = self.data_file
-        if name:
-            path = name if os.path.isabs(name) else os.path.join(
-                os.path.dirname(self._m.path), name)
-            if not os.path.exists(path):
-                return EboDrivError(error.code, "%s: the data file %s is missing" % (error.text, path))
+        if name and not os.path.exists(name):
+            return EboDrivError(error.code, "%s: the data file %s is missing" % (error.text, name))
         return error
 
     def iter_chunks(self, size):
@@ -510,6 +508,7 @@ def _assign_mme_time_channels(channels):
     return result
 
 
-def open(path):  # noqa: A001 - the package's entry point is ebodriv.open
-    """Opens a measurement file (.dat header file or .chn MME channel list)."""
-    return Measurement(path)
+def open(path, encoding="cp1252"):  # noqa: A001 - the package's entry point is ebodriv.open
+    """Opens a measurement file (.dat header file or .chn MME channel list).
+    encoding is the code page of its texts (names, units, comments)."""
+    return Measurement(path, encoding)

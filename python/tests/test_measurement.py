@@ -82,6 +82,19 @@ class AttributeTest(HostTestCase):
         # The numbered values hold the driver's no-value: NaN here.
         self.assertTrue(np.isnan(speed.attributes["ChnAttrVal1"]))
 
+    def test_texts_in_the_code_page_named(self):
+        # A header written by a program that stores UTF-8.
+        lines = ["EBOEXTENDED {@:ENGLISH}", "#BEGINGLOBALHEADER", "1,WINDOWS x",
+                 "101,Prüfung 5 µs", "#ENDGLOBALHEADER", "#BEGINCHANNELHEADER", "200,Weg",
+                 "202,µm", "210,IMPLICIT", "214,REAL64", "220,2", "#ENDCHANNELHEADER"]
+        path = self.scratch.write("u.dat", ("\r\n".join(lines) + "\r\n").encode("utf-8"))
+        m = self.open(path)
+        self.assertEqual(m["Weg"].unit, "Âµm")
+        with ebodriv.open(path, encoding="utf-8") as u:
+            self.assertEqual((u.attributes["title"], u["Weg"].unit), ("Prüfung 5 µs", "µm"))
+        with self.assertRaises(LookupError):
+            ebodriv.open(path, encoding="no such code page")
+
     def test_comments(self):
         comments = self.open(os.path.join(FIXTURES, "values", "rig.dat")).comments
         self.assertEqual([(c.index, c.name, c.text) for c in comments],
