@@ -58,13 +58,15 @@ int32_t AnswerSupport(EboDriver handle, int32_t *results, int16_t count, DriverS
 
 }  // namespace
 
-EBODRIV_EXPORT int32_t IndDriverInit(void *hostModule, int16_t mode, DriverStatus *status) {
+EBODRIV_EXPORT int32_t EBODRIV_CALL IndDriverInit(void *hostModule, int16_t mode,
+                                                  DriverStatus *status) {
     if (mode == 0) return SetCode(status, plugin::BindHostServices(hostModule));
     if (mode == 1) return SetCode(status, EBODRIV_OK);
     return SetCode(status, EBODRIV_BAD_MODE);
 }
 
-EBODRIV_EXPORT EboDriver IndCreateDriverObject(EboDriver *driverOut, DriverStatus *status) {
+EBODRIV_EXPORT EboDriver EBODRIV_CALL IndCreateDriverObject(EboDriver *driverOut,
+                                                            DriverStatus *status) {
     ToMeasFileDriver *made = nullptr;
     try {
         made = new ToMeasFileDriver(0, status);
@@ -80,7 +82,7 @@ EBODRIV_EXPORT EboDriver IndCreateDriverObject(EboDriver *driverOut, DriverStatu
     return made;
 }
 
-EBODRIV_EXPORT void IndDeleteDriverObject(EboDriver driver, int32_t) {
+EBODRIV_EXPORT void EBODRIV_CALL IndDeleteDriverObject(EboDriver driver, int32_t) {
     if (driver == nullptr) return;
     try {
         delete DriverOf(driver);
@@ -88,18 +90,20 @@ EBODRIV_EXPORT void IndDeleteDriverObject(EboDriver driver, int32_t) {
     }
 }
 
-EBODRIV_EXPORT void IndInitialize(EboDriver driver, DriverStatus *status) {
+EBODRIV_EXPORT void EBODRIV_CALL IndInitialize(EboDriver driver, DriverStatus *status) {
     WithDriver(driver, status, [&](ToMeasFileDriver &d) { d.Initialize(status); });
 }
 
-EBODRIV_EXPORT void IndSetParameter(EboDriver driver, char **path, DriverStatus *status) {
+EBODRIV_EXPORT void EBODRIV_CALL IndSetParameter(EboDriver driver, char **path,
+                                                 DriverStatus *status) {
     WithDriver(driver, status, [&](ToMeasFileDriver &d) {
         std::string text = TextOf(path);
         d.ParameterSet(text, status);
     });
 }
 
-EBODRIV_EXPORT void IndGetParameter(EboDriver driver, char **request, DriverStatus *status) {
+EBODRIV_EXPORT void EBODRIV_CALL IndGetParameter(EboDriver driver, char **request,
+                                                 DriverStatus *status) {
     WithDriver(driver, status, [&](ToMeasFileDriver &d) {
         std::string text = TextOf(request);
         d.ParameterGet(text, status);
@@ -107,65 +111,70 @@ EBODRIV_EXPORT void IndGetParameter(EboDriver driver, char **request, DriverStat
     });
 }
 
-EBODRIV_EXPORT void IndLoadModel(EboDriver driver, char ***modelOut, int32_t mode,
-                                 DriverStatus *status) {
+EBODRIV_EXPORT void EBODRIV_CALL IndLoadModel(EboDriver driver, char ***modelOut, int32_t mode,
+                                              DriverStatus *status) {
     WithDriver(driver, status, [&](ToMeasFileDriver &d) {
         d.ModelLoad(modelOut != nullptr ? *modelOut : nullptr, mode, status);
     });
 }
 
-EBODRIV_EXPORT void IndSaveModel(EboDriver driver, void *a, void *b, DriverStatus *status) {
+EBODRIV_EXPORT void EBODRIV_CALL IndSaveModel(EboDriver driver, void *a, void *b,
+                                              DriverStatus *status) {
     WithDriver(driver, status, [&](ToMeasFileDriver &d) { d.ModelSave(a, b, status); });
 }
 
-EBODRIV_EXPORT int32_t IndDetermineSupportedFilterOp(EboDriver driver, int32_t *results,
-                                                     int16_t count, DriverStatus *status) {
+EBODRIV_EXPORT int32_t EBODRIV_CALL IndDetermineSupportedFilterOp(EboDriver driver,
+                                                                  int32_t *results, int16_t count,
+                                                                  DriverStatus *status) {
     return AnswerSupport(driver, results, count, status,
                          &ToMeasFileDriver::DetermineSupportedFilterOp);
 }
 
-EBODRIV_EXPORT int32_t IndDetermineSupportedFunctions(EboDriver driver, int32_t *results,
-                                                      int16_t count, DriverStatus *status) {
+EBODRIV_EXPORT int32_t EBODRIV_CALL IndDetermineSupportedFunctions(EboDriver driver,
+                                                                   int32_t *results, int16_t count,
+                                                                   DriverStatus *status) {
     return AnswerSupport(driver, results, count, status,
                          &ToMeasFileDriver::DetermineSupportedFunctions);
 }
 
-EBODRIV_EXPORT void IndSetDefaults(EboDriver driver, ToValueDa *records, int32_t n,
-                                   DriverStatus *status) {
+EBODRIV_EXPORT void EBODRIV_CALL IndSetDefaults(EboDriver driver, ToValueDa *records, int32_t n,
+                                                DriverStatus *status) {
     WithDriver(driver, status, [&](ToMeasFileDriver &d) { d.SetDefaults(records, n, status); });
 }
 
-EBODRIV_EXPORT void IndCountInstances(EboDriver driver, char **entity, char **second,
-                                      int32_t number, int32_t *count, DriverStatus *status) {
+EBODRIV_EXPORT void EBODRIV_CALL IndCountInstances(EboDriver driver, char **entity, char **second,
+                                                   int32_t number, int32_t *count,
+                                                   DriverStatus *status) {
     WithDriver(driver, status, [&](ToMeasFileDriver &d) {
         std::string e = TextOf(entity), s = TextOf(second);
         d.InstancesCount(e, s, number, count, status);
     });
 }
 
-EBODRIV_EXPORT void IndGetInstance(EboDriver driver, char **entity, char **second, int32_t skip,
-                                   int32_t max, int32_t *skipped, uintptr_t *ids, int32_t *n,
-                                   DriverStatus *status) {
+EBODRIV_EXPORT void EBODRIV_CALL IndGetInstance(EboDriver driver, char **entity, char **second,
+                                                int32_t skip, int32_t max, int32_t *skipped,
+                                                uintptr_t *ids, int32_t *n, DriverStatus *status) {
     WithDriver(driver, status, [&](ToMeasFileDriver &d) {
         std::string e = TextOf(entity), s = TextOf(second);
         d.InstancesGet(e, s, skip, max, skipped, ids, n, status);
     });
 }
 
-EBODRIV_EXPORT void IndCreateInstance(EboDriver driver, void *a, char **b, char **c, void *d,
-                                      void *e, DriverStatus *status) {
+EBODRIV_EXPORT void EBODRIV_CALL IndCreateInstance(EboDriver driver, void *a, char **b, char **c,
+                                                   void *d, void *e, DriverStatus *status) {
     WithDriver(driver, status, [&](ToMeasFileDriver &drv) {
         std::string tb = TextOf(b), tc = TextOf(c);
         drv.InstanceCreate(a, tb, tc, d, e, status);
     });
 }
 
-EBODRIV_EXPORT void IndDeleteInstance(EboDriver driver, void *a, DriverStatus *status) {
+EBODRIV_EXPORT void EBODRIV_CALL IndDeleteInstance(EboDriver driver, void *a,
+                                                   DriverStatus *status) {
     WithDriver(driver, status, [&](ToMeasFileDriver &d) { d.InstanceDelete(a, status); });
 }
 
-EBODRIV_EXPORT int32_t IndIsInstanceIdValid(EboDriver driver, ToInstExIdDa *id,
-                                            DriverStatus *status) {
+EBODRIV_EXPORT int32_t EBODRIV_CALL IndIsInstanceIdValid(EboDriver driver, ToInstExIdDa *id,
+                                                         DriverStatus *status) {
     if (driver == nullptr) return SetCode(status, EBODRIV_MISSING_ARGUMENT);
     int32_t answer = 0;
     try {
@@ -176,48 +185,50 @@ EBODRIV_EXPORT int32_t IndIsInstanceIdValid(EboDriver driver, ToInstExIdDa *id,
     return SetCode(status, answer == 1 ? EBODRIV_OK : EBODRIV_INVALID_ID);
 }
 
-EBODRIV_EXPORT void IndGetValues(EboDriver driver, ToInstExIdDa *id, ToValueDa *value,
-                                 DriverStatus *status) {
+EBODRIV_EXPORT void EBODRIV_CALL IndGetValues(EboDriver driver, ToInstExIdDa *id, ToValueDa *value,
+                                              DriverStatus *status) {
     WithDriver(driver, status, [&](ToMeasFileDriver &d) { d.ValuesGet(id, value, status); });
 }
 
-EBODRIV_EXPORT void IndSetValues(EboDriver driver, void *a, void *b, DriverStatus *status) {
+EBODRIV_EXPORT void EBODRIV_CALL IndSetValues(EboDriver driver, void *a, void *b,
+                                              DriverStatus *status) {
     WithDriver(driver, status, [&](ToMeasFileDriver &d) { d.ValuesSet(a, b, status); });
 }
 
-EBODRIV_EXPORT void IndCountValues(EboDriver driver, ToInstExIdDa *id, char **attribute,
-                                   int32_t *count, DriverStatus *status) {
+EBODRIV_EXPORT void EBODRIV_CALL IndCountValues(EboDriver driver, ToInstExIdDa *id,
+                                                char **attribute, int32_t *count,
+                                                DriverStatus *status) {
     WithDriver(driver, status, [&](ToMeasFileDriver &d) {
         std::string a = TextOf(attribute);
         d.ValuesCount(id, a, count, status);
     });
 }
 
-EBODRIV_EXPORT void IndSetChannelLength(EboDriver driver, void *a, char **b, void *c,
-                                        DriverStatus *status) {
+EBODRIV_EXPORT void EBODRIV_CALL IndSetChannelLength(EboDriver driver, void *a, char **b, void *c,
+                                                     DriverStatus *status) {
     WithDriver(driver, status, [&](ToMeasFileDriver &d) {
         std::string tb = TextOf(b);
         d.ChannelLengthSet(a, tb, c, status);
     });
 }
 
-EBODRIV_EXPORT void IndInsertInChannel(EboDriver driver, void *a, char **b, void *c, void *e,
-                                       DriverStatus *status) {
+EBODRIV_EXPORT void EBODRIV_CALL IndInsertInChannel(EboDriver driver, void *a, char **b, void *c,
+                                                    void *e, DriverStatus *status) {
     WithDriver(driver, status, [&](ToMeasFileDriver &d) {
         std::string tb = TextOf(b);
         d.ChannelInsertIn(a, tb, c, e, status);
     });
 }
 
-EBODRIV_EXPORT void IndDeleteInChannel(EboDriver driver, void *a, char **b, void *c, void *e,
-                                       DriverStatus *status) {
+EBODRIV_EXPORT void EBODRIV_CALL IndDeleteInChannel(EboDriver driver, void *a, char **b, void *c,
+                                                    void *e, DriverStatus *status) {
     WithDriver(driver, status, [&](ToMeasFileDriver &d) {
         std::string tb = TextOf(b);
         d.ChannelDeleteIn(a, tb, c, e, status);
     });
 }
 
-EBODRIV_EXPORT int32_t IndRefresh(EboDriver driver) {
+EBODRIV_EXPORT int32_t EBODRIV_CALL IndRefresh(EboDriver driver) {
     if (driver == nullptr) return 0;
     try {
         return DriverOf(driver)->Refresh() ? 1 : 0;
@@ -226,8 +237,8 @@ EBODRIV_EXPORT int32_t IndRefresh(EboDriver driver) {
     }
 }
 
-EBODRIV_EXPORT void IndGetPersistentInstanceKey(EboDriver driver, ToInstExIdDa *id,
-                                                char **keyOut, DriverStatus *status) {
+EBODRIV_EXPORT void EBODRIV_CALL IndGetPersistentInstanceKey(EboDriver driver, ToInstExIdDa *id,
+                                                             char **keyOut, DriverStatus *status) {
     WithDriver(driver, status, [&](ToMeasFileDriver &d) {
         std::string key;
         d.GetPersistentInstanceKey(id, key, status);
@@ -235,16 +246,16 @@ EBODRIV_EXPORT void IndGetPersistentInstanceKey(EboDriver driver, ToInstExIdDa *
     });
 }
 
-EBODRIV_EXPORT void IndGetInstanceByPersistentInstanceKey(EboDriver driver, char **key,
-                                                          ToInstExIdDa **idOut,
-                                                          DriverStatus *status) {
+EBODRIV_EXPORT void EBODRIV_CALL IndGetInstanceByPersistentInstanceKey(EboDriver driver, char **key,
+                                                                       ToInstExIdDa **idOut,
+                                                                       DriverStatus *status) {
     WithDriver(driver, status, [&](ToMeasFileDriver &d) {
         std::string k = TextOf(key);
         d.GetInstanceByPersistentInstanceKey(k, idOut, status);
     });
 }
 
-EBODRIV_EXPORT void IndSwitchLoggingOff(EboDriver driver, void *a, void *b) {
+EBODRIV_EXPORT void EBODRIV_CALL IndSwitchLoggingOff(EboDriver driver, void *a, void *b) {
     if (driver == nullptr) return;
     try {
         DriverOf(driver)->SwitchLoggingOff(a, b);
@@ -252,8 +263,8 @@ EBODRIV_EXPORT void IndSwitchLoggingOff(EboDriver driver, void *a, void *b) {
     }
 }
 
-EBODRIV_EXPORT void IndSetLoggingParameters(EboDriver driver, char **parameters,
-                                            DriverStatus *status) {
+EBODRIV_EXPORT void EBODRIV_CALL IndSetLoggingParameters(EboDriver driver, char **parameters,
+                                                         DriverStatus *status) {
     WithDriver(driver, status, [&](ToMeasFileDriver &d) {
         std::string text = TextOf(parameters);
         d.SetLoggingParameters(text, status);
