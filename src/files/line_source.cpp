@@ -24,6 +24,7 @@ void LineSource::Close() {
     begin_ = end_ = scanned_ = 0;
     bufferOffset_ = lineOffset_ = 0;
     atEnd_ = true;
+    failed_ = false;
 }
 
 bool LineSource::Seek(int64_t offset) {
@@ -46,6 +47,7 @@ bool LineSource::Fill() {
     int64_t got = file_.Read(buffer_.data() + end_, static_cast<int64_t>(buffer_.size() - end_));
     if (got <= 0) {
         atEnd_ = true;
+        failed_ = got < 0;
         return false;
     }
     end_ += static_cast<size_t>(got);
@@ -66,6 +68,7 @@ bool LineSource::NextLine(std::string_view &line) {
         } else {
             scanned_ = available;
             if (Fill()) continue;
+            if (failed_) return false;  // the rest is no line of the file
             start = buffer_.data() + begin_;  // Fill may have moved the bytes
             available = end_ - begin_;
             if (available == 0) return false;

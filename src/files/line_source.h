@@ -29,8 +29,11 @@ public:
     int64_t FileSize() const { return file_.Size(); }
 
     // The next line without its terminator. The view stays valid until the
-    // next call. False at the end of the file (or on a read error).
+    // next call. False at the end of the file, and from a failed read on.
     bool NextLine(std::string_view &line);
+    // True once a read of the file failed: the lines given so far are then
+    // not all of the file, however they end.
+    bool Failed() const { return failed_; }
 
     // Byte offset in the file of the first byte of the line NextLine gave last.
     int64_t LineOffset() const { return lineOffset_; }
@@ -51,6 +54,7 @@ private:
     int64_t bufferOffset_ = 0;  // file offset of buffer_[0]
     int64_t lineOffset_ = 0;
     bool atEnd_ = true;
+    bool failed_ = false;
 };
 
 }  // namespace EboFile

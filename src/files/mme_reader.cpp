@@ -124,8 +124,9 @@ bool TOMMEMatrix::ReadChannelList(LineSource &list) {
             ReadChannelFileHeader(record, number - 1);
         }
     }
-    // A list that never says how many channels it has is not a channel list.
-    if (!counted) return false;
+    // A list that never says how many channels it has is not a channel list,
+    // nor is one whose reading failed before its end.
+    if (!counted || list.Failed()) return false;
     AddTimeChannels();
     return true;
 }

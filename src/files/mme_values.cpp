@@ -89,6 +89,8 @@ bool TOMMEMatrix::ScanChannelFile(int ch, std::vector<double> *keep) {
                 if (keep != nullptr) values.push_back(v);
             },
             &checkpoints);
+        // Samples past a failed read are unknown, not no-values.
+        if (file.Failed()) return false;
         if (keep != nullptr) *keep = std::move(values);
         record.checkpoints = std::move(checkpoints);
         record.present = static_cast<int32_t>(present);
@@ -150,6 +152,7 @@ bool TOMMEMatrix::ReadRangeFromFile(int ch, int first, int end, double *out) {
             if (index >= size_t(first)) out[index - size_t(first)] = v;
         },
         nullptr);
+    if (file.Failed()) return false;
     // The file ended first: the rest of the range is no-values.
     for (size_t i = std::max(reached, size_t(first)); i < size_t(present); ++i)
         out[i - size_t(first)] = kMmeNoValue;

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 
 namespace platform {
@@ -18,6 +19,36 @@ bool QueryFileStatus(const std::string &path, FileStatus &status);
 // True when path names an existing regular file.
 bool IsRegularFile(const std::string &path);
 
+// A source of files in place of the file system. The readers reach files
+// only through QueryFileStatus, InputFile and ReadWholeFile; while a provider
+// is installed, those ask it instead, so tests and fuzzers can hand the
+// readers files held in memory, and reads that fail where no disk would. The
+// module installs none.
+class FileProvider {
+public:
+    // A file the provider opened for reading.
+    class File {
+    public:
+        virtual ~File() = default;
+        virtual int64_t Size() const = 0;  // -1 when unknown
+        virtual bool Seek(int64_t offset) = 0;
+        // One read of at most size bytes from the position: the number read
+        // (it may be fewer, as a read of a pipe may), 0 at the end, -1 on an
+        // error.
+        virtual int64_t ReadSome(void *buffer, int64_t size) = 0;
+    };
+
+    virtual ~FileProvider() = default;
+    virtual bool QueryStatus(const std::string &path, FileStatus &status) = 0;
+    // The regular file at path, opened; null when there is none.
+    virtual std::unique_ptr<File> Open(const std::string &path) = 0;
+};
+
+// Serves every file operation of the process from provider from now on (null:
+// the file system again); answers the provider that was in place. Files
+// opened before keep where they came from.
+FileProvider *SetFileProvider(FileProvider *provider);
+
 // A file opened for reading. Only regular files are opened, so a device name
 // (CON, COM1) or a FIFO never blocks the caller.
 class InputFile {
@@ -29,14 +60,33 @@ public:
 
     bool Open(const std::string &path);
     void Close();
-    bool IsOpen() const;
+    bool IsOpen() const { return provided_ ? true : SystemFileIsOpen(); }
 
-    int64_t Size() const;  // -1 when unknown
-    bool Seek(int64_t offset);
-    // Reads up to size bytes; answers the number read, 0 at the end, -1 on error.
-    int64_t Read(void *buffer, int64_t size);
+    // -1 when unknown
+    int64_t Size() const { return provided_ ? provided_->Size() : SystemFileSize(); }
+    bool Seek(int64_t offset) {
+        if (offset < 0) return false;
+        return provided_ ? provided_->Seek(offset) : SeekSystemFile(offset);
+    }
+    // Reads up to size bytes; answers the number read, fewer only at the end
+    // of the file, 0 at the end, and -1 when a read fails, also after some
+    // bytes came: what was read up to a failure is not the file's content.
+    int64_t Read(void *buffer, int64_t size) {
+        return provided_ ? ReadProvidedFile(buffer, size) : ReadSystemFile(buffer, size);
+    }
 
 private:
+    // The file system's own file, in posix_platform.cpp and win32_platform.cpp;
+    // the calls stay as direct as without a provider.
+    bool OpenSystemFile(const std::string &path);
+    void CloseSystemFile();
+    bool SystemFileIsOpen() const;
+    int64_t SystemFileSize() const;
+    bool SeekSystemFile(int64_t offset);
+    int64_t ReadSystemFile(void *buffer, int64_t size);
+    int64_t ReadProvidedFile(void *buffer, int64_t size);
+
+    std::unique_ptr<FileProvider::File> provided_;  // when a provider opened it
 #ifdef _WIN32
     void *handle_ = nullptr;
 #else

@@ -4,9 +4,11 @@
 #include "platform/code_page.h"
 #include "platform/file_io.h"
 #include "platform/module_symbols.h"
+#include "platform/native_files.h"
 #include "platform/numeric_locale.h"
 #include "platform/temp_file.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <clocale>
@@ -107,7 +109,7 @@ std::string Utf16LeToAnsi(std::string_view bytes) {
 
 // ---- files ---------------------------------------------------------------
 
-bool QueryFileStatus(const std::string &path, FileStatus &status) {
+bool native::QueryFileStatus(const std::string &path, FileStatus &status) {
     status = FileStatus{};
     if (path.empty()) return false;
     struct stat st;
@@ -118,9 +120,7 @@ bool QueryFileStatus(const std::string &path, FileStatus &status) {
     return true;
 }
 
-bool InputFile::Open(const std::string &path) {
-    Close();
-    if (path.empty()) return false;
+bool InputFile::OpenSystemFile(const std::string &path) {
     // O_NONBLOCK so that opening a FIFO never waits for a writer; the file is
     // rejected below unless it is regular.
     int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
@@ -136,26 +136,26 @@ bool InputFile::Open(const std::string &path) {
     return true;
 }
 
-void InputFile::Close() {
+void InputFile::CloseSystemFile() {
     if (fd_ >= 0) ::close(fd_);
     fd_ = -1;
 }
 
-bool InputFile::IsOpen() const { return fd_ >= 0; }
+bool InputFile::SystemFileIsOpen() const { return fd_ >= 0; }
 
-int64_t InputFile::Size() const {
+int64_t InputFile::SystemFileSize() const {
     if (fd_ < 0) return -1;
     struct stat st;
     if (::fstat(fd_, &st) != 0) return -1;
     return static_cast<int64_t>(st.st_size);
 }
 
-bool InputFile::Seek(int64_t offset) {
-    if (fd_ < 0 || offset < 0) return false;
+bool InputFile::SeekSystemFile(int64_t offset) {
+    if (fd_ < 0) return false;
     return ::lseek(fd_, static_cast<off_t>(offset), SEEK_SET) == static_cast<off_t>(offset);
 }
 
-int64_t InputFile::Read(void *buffer, int64_t size) {
+int64_t InputFile::ReadSystemFile(void *buffer, int64_t size) {
     if (fd_ < 0 || size < 0) return -1;
     char *p = static_cast<char *>(buffer);
     int64_t done = 0;
@@ -164,7 +164,7 @@ int64_t InputFile::Read(void *buffer, int64_t size) {
         ssize_t r = ::read(fd_, p + done, chunk);
         if (r < 0) {
             if (errno == EINTR) continue;
-            return done > 0 ? done : -1;
+            return -1;
         }
         if (r == 0) break;
         done += r;

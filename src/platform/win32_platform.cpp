@@ -4,6 +4,7 @@
 #include "platform/code_page.h"
 #include "platform/file_io.h"
 #include "platform/module_symbols.h"
+#include "platform/native_files.h"
 #include "platform/numeric_locale.h"
 #include "platform/temp_file.h"
 
@@ -153,7 +154,7 @@ bool StatusOfHandle(HANDLE h, FileStatus &status) {
 
 }  // namespace
 
-bool QueryFileStatus(const std::string &path, FileStatus &status) {
+bool native::QueryFileStatus(const std::string &path, FileStatus &status) {
     status = FileStatus{};
     HANDLE h = OpenForQuery(path);
     if (h == INVALID_HANDLE_VALUE) return false;
@@ -163,9 +164,9 @@ bool QueryFileStatus(const std::string &path, FileStatus &status) {
     return known;
 }
 
-bool InputFile::Open(const std::string &path) {
-    Close();
-    if (!IsRegularFile(path)) return false;
+bool InputFile::OpenSystemFile(const std::string &path) {
+    FileStatus before;
+    if (!native::QueryFileStatus(path, before) || !before.regular) return false;
     HANDLE h = CreateFileA(path.c_str(), GENERIC_READ,
                            FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
                            OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
@@ -180,37 +181,36 @@ bool InputFile::Open(const std::string &path) {
     return true;
 }
 
-void InputFile::Close() {
+void InputFile::CloseSystemFile() {
     if (handle_ != nullptr) CloseHandle(static_cast<HANDLE>(handle_));
     handle_ = nullptr;
 }
 
-bool InputFile::IsOpen() const { return handle_ != nullptr; }
+bool InputFile::SystemFileIsOpen() const { return handle_ != nullptr; }
 
-int64_t InputFile::Size() const {
+int64_t InputFile::SystemFileSize() const {
     if (handle_ == nullptr) return -1;
     LARGE_INTEGER size;
     if (!GetFileSizeEx(static_cast<HANDLE>(handle_), &size)) return -1;
     return static_cast<int64_t>(size.QuadPart);
 }
 
-bool InputFile::Seek(int64_t offset) {
-    if (handle_ == nullptr || offset < 0) return false;
+bool InputFile::SeekSystemFile(int64_t offset) {
+    if (handle_ == nullptr) return false;
     LARGE_INTEGER to, at;
     to.QuadPart = offset;
     if (!SetFilePointerEx(static_cast<HANDLE>(handle_), to, &at, FILE_BEGIN)) return false;
     return at.QuadPart == offset;
 }
 
-int64_t InputFile::Read(void *buffer, int64_t size) {
+int64_t InputFile::ReadSystemFile(void *buffer, int64_t size) {
     if (handle_ == nullptr || size < 0) return -1;
     char *p = static_cast<char *>(buffer);
     int64_t done = 0;
     while (done < size) {
         DWORD chunk = static_cast<DWORD>(std::min<int64_t>(size - done, 1 << 30));
         DWORD got = 0;
-        if (!ReadFile(static_cast<HANDLE>(handle_), p + done, chunk, &got, nullptr))
-            return done > 0 ? done : -1;
+        if (!ReadFile(static_cast<HANDLE>(handle_), p + done, chunk, &got, nullptr)) return -1;
         if (got == 0) break;
         done += got;
     }
