@@ -94,11 +94,15 @@ void MemoryFiles::ClaimSize(const std::string &path, int64_t size) {
 
 bool MemoryFiles::IsDirectory(const std::string &path) const {
     if (directories_.count(path) != 0) return true;
-    // A file below path: the first path after "path/" in order starts with it.
-    std::string below = path.empty() || path.back() != '/' ? path + '/' : path;
-    for (auto it = files_.lower_bound(below);
-         it != files_.end() && it->first.compare(0, below.size(), below) == 0; ++it)
-        if (it->second->present) return true;
+    // A file below path, with either separator (Windows takes both).
+    std::string base = path;
+    if (!base.empty() && (base.back() == '/' || base.back() == '\\')) base.pop_back();
+    for (char separator : {'/', '\\'}) {
+        const std::string below = base + separator;
+        for (auto it = files_.lower_bound(below);
+             it != files_.end() && it->first.compare(0, below.size(), below) == 0; ++it)
+            if (it->second->present) return true;
+    }
     return false;
 }
 
