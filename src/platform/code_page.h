@@ -1,4 +1,6 @@
-// Text conversions into the system's single-byte (ANSI) code page.
+// Text conversions into the system's single-byte (ANSI) code page. Each takes
+// time in proportion to its input, whatever the input holds: a unit the code
+// page cannot hold becomes '?' and the conversion goes on behind it.
 #pragma once
 
 #include <string>
@@ -9,8 +11,14 @@ namespace platform {
 // OEM (code page 850) text to ANSI (code page 1252); same length.
 std::string OemToAnsi(std::string_view oem);
 
-// UTF-16 little-endian bytes (without byte-order mark) to ANSI; characters
-// that the code page cannot hold become '?'. An odd last byte is ignored.
+// UTF-16 code units to ANSI: a character the code page cannot hold becomes
+// '?', never a look-alike; a surrogate pair is one character and a surrogate
+// without its other half one more. Text decoded from another Unicode form
+// reaches the code page through this too.
+std::string Utf16ToAnsi(std::u16string_view units);
+
+// UTF-16 little-endian bytes (without byte-order mark) to ANSI, as
+// Utf16ToAnsi. An odd last byte is ignored.
 std::string Utf16LeToAnsi(std::string_view bytes);
 
 }  // namespace platform

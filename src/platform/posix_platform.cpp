@@ -1,7 +1,6 @@
 // POSIX implementations of the platform services.
 #ifndef _WIN32
 
-#include "platform/code_page.h"
 #include "platform/file_io.h"
 #include "platform/module_symbols.h"
 #include "platform/native_files.h"
@@ -13,10 +12,8 @@
 #include <climits>
 #include <clocale>
 #include <cstdlib>
-#include <cstring>
 #include <dlfcn.h>
 #include <fcntl.h>
-#include <iconv.h>
 #include <locale.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -54,58 +51,6 @@ bool CreateTempFile(const char *prefix, std::string &path) {
 }
 
 bool RemoveFile(const std::string &path) { return ::unlink(path.c_str()) == 0; }
-
-// ---- code pages ----------------------------------------------------------
-
-namespace {
-
-std::string Convert(const char *from, std::string_view in, char unmappable) {
-    std::string out;
-    iconv_t cd = iconv_open("CP1252", from);
-    if (cd == reinterpret_cast<iconv_t>(-1)) return std::string(in);
-    out.reserve(in.size());
-    char *src = const_cast<char *>(in.data());
-    size_t srcLeft = in.size();
-    char buffer[4096];
-    while (srcLeft > 0) {
-        char *dst = buffer;
-        size_t dstLeft = sizeof buffer;
-        size_t r = iconv(cd, &src, &srcLeft, &dst, &dstLeft);
-        out.append(buffer, dst);
-        if (r == static_cast<size_t>(-1)) {
-            if (errno == E2BIG) continue;
-            // Unmappable or invalid input: one replacement character per input
-            // unit, then go on behind it.
-            size_t unit = std::strcmp(from, "UTF-16LE") == 0 ? 2 : 1;
-            if (errno == EINVAL && srcLeft < unit) break;
-            if (unit == 2 && srcLeft >= 4) {
-                // A surrogate pair is one character; a high surrogate without
-                // its low half is one unit, and what follows it is kept.
-                unsigned hi = static_cast<unsigned char>(src[1]);
-                unsigned nextHi = static_cast<unsigned char>(src[3]);
-                if (hi >= 0xD8 && hi <= 0xDB && nextHi >= 0xDC && nextHi <= 0xDF) unit = 4;
-            }
-            out += unmappable;
-            src += unit <= srcLeft ? unit : srcLeft;
-            srcLeft -= unit <= srcLeft ? unit : srcLeft;
-        }
-    }
-    iconv_close(cd);
-    return out;
-}
-
-}  // namespace
-
-std::string OemToAnsi(std::string_view oem) {
-    std::string out = Convert("CP850", oem, '?');
-    // CP850 holds box-drawing and other characters that CP1252 lacks; keep the
-    // text's length as the Windows conversion does.
-    return out;
-}
-
-std::string Utf16LeToAnsi(std::string_view bytes) {
-    return Convert("UTF-16LE", bytes.substr(0, bytes.size() & ~size_t(1)), '?');
-}
 
 // ---- files ---------------------------------------------------------------
 

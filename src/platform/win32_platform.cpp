@@ -77,21 +77,16 @@ std::string OemToAnsi(std::string_view oem) {
     return out;
 }
 
-std::string Utf16LeToAnsi(std::string_view bytes) {
+std::string Utf16ToAnsi(std::u16string_view units) {
     // No single-byte code page holds a character outside the basic plane, so
     // each surrogate pair becomes one unmappable character (U+FFFD) and so
     // one '?', as a lone surrogate does.
-    const size_t units = bytes.size() / 2;
     std::vector<wchar_t> wide;
-    wide.reserve(units);
-    auto unit = [&](size_t i) {
-        return static_cast<unsigned>(static_cast<unsigned char>(bytes[2 * i])) |
-               (static_cast<unsigned>(static_cast<unsigned char>(bytes[2 * i + 1])) << 8);
-    };
-    for (size_t i = 0; i < units; ++i) {
-        unsigned u = unit(i);
-        if (u >= 0xD800 && u <= 0xDBFF && i + 1 < units && unit(i + 1) >= 0xDC00 &&
-            unit(i + 1) <= 0xDFFF) {
+    wide.reserve(units.size());
+    for (size_t i = 0; i < units.size(); ++i) {
+        unsigned u = units[i];
+        if (u >= 0xD800 && u <= 0xDBFF && i + 1 < units.size() && units[i + 1] >= 0xDC00 &&
+            units[i + 1] <= 0xDFFF) {
             u = 0xFFFD;
             ++i;
         }

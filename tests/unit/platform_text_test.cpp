@@ -6,6 +6,10 @@
 
 #include <string>
 
+#ifndef _WIN32
+#include <iconv.h>
+#endif
+
 namespace {
 
 TEST(OemToAnsi, ConvertsGermanLettersAndKeepsTheLength) {
@@ -42,8 +46,60 @@ INSTANTIATE_TEST_SUITE_P(
         // A character outside the basic plane (U+1F600) is one character.
         Utf16Case{"SurrogatePair", std::string("a\0\x3D\xD8\x00\xDE" "b\0", 8), "a?b"},
         Utf16Case{"LoneSurrogate", std::string("a\0\x3D\xD8" "b\0", 6), "a?b"},
+        Utf16Case{"LoneLowSurrogate", std::string("\x00\xDE" "b\0", 4), "?b"},
+        Utf16Case{"HighSurrogateLast", std::string("a\0\x3D\xD8", 4), "a?"},
+        Utf16Case{"TwoHighSurrogatesThenALow",
+                  std::string("\x3D\xD8\x3D\xD8\x00\xDE" "b\0", 8), "??b"},
+        // A byte-order mark inside the text is no character of the code page.
+        Utf16Case{"InnerByteOrderMark", std::string("\xFF\xFE" "a\0", 4), "?a"},
         Utf16Case{"OddLastByteIgnored", std::string("a\0b", 3), "a"},
         Utf16Case{"EmbeddedNul", std::string("a\0\0\0b\0", 6), std::string("a\0b", 3)}),
     [](const auto &info) { return std::string(info.param.name); });
+
+// Garbage goes on being converted behind every unit the code page lacks, so
+// each unit gives one character (the result of a restart per bad unit would
+// differ in length where a restart swallowed or repeated input).
+TEST(Utf16ToAnsi, EveryBadUnitIsOneQuestionMarkAndTheRestFollows) {
+    std::u16string garbage;
+    std::string expected;
+    for (int i = 0; i < 20000; ++i) {
+        const char16_t bad[] = {0x4E2D, 0xDC00, 0xFFFE, 0x0100, 0xD800};
+        garbage += bad[i % 5];
+        expected += '?';
+        garbage += static_cast<char16_t>('a' + i % 26);
+        expected += static_cast<char>('a' + i % 26);
+    }
+    EXPECT_EQ(platform::Utf16ToAnsi(garbage), expected);
+}
+
+#ifndef _WIN32
+// Converts one input with the system's converter, '?' where it refuses.
+std::string SystemConversion(const char *from, const std::string &in, size_t unit) {
+    iconv_t cd = iconv_open("CP1252", from);
+    if (cd == reinterpret_cast<iconv_t>(-1)) return "<no converter>";
+    char out[8];
+    char *src = const_cast<char *>(in.data()), *dst = out;
+    size_t srcLeft = in.size(), dstLeft = sizeof out;
+    size_t r = iconv(cd, &src, &srcLeft, &dst, &dstLeft);
+    iconv_close(cd);
+    if (r == static_cast<size_t>(-1) || srcLeft != 0) return std::string(in.size() / unit, '?');
+    return std::string(out, dst);
+}
+
+// The tables of code pages 850 and 1252 agree with the system's converter for
+// every OEM byte and every character of the basic plane.
+TEST(CodePageTables, AgreeWithTheSystemConverter) {
+    for (int b = 0; b < 256; ++b) {
+        const std::string oem(1, static_cast<char>(b));
+        ASSERT_EQ(platform::OemToAnsi(oem), SystemConversion("CP850", oem, 1)) << "OEM byte " << b;
+    }
+    for (unsigned u = 0; u < 0x10000; ++u) {
+        if (u >= 0xD800 && u <= 0xDFFF) continue;  // surrogates: cases above
+        const std::string le{static_cast<char>(u & 0xFF), static_cast<char>(u >> 8)};
+        ASSERT_EQ(platform::Utf16LeToAnsi(le), SystemConversion("UTF-16LE", le, 2))
+            << "U+" << std::hex << u;
+    }
+}
+#endif
 
 }  // namespace
