@@ -3,6 +3,7 @@ reads through the same exports, for the bundled examples and for every
 stored number format; no-values are NaN; ranges and chunks across the
 portions in which the values are fetched."""
 
+import glob
 import math
 import os
 import subprocess
@@ -50,14 +51,27 @@ FORMATS = [
 class ExampleValuesTest(HostTestCase):
     """Every channel of the bundled examples and the value fixtures."""
 
-    FILES = [os.path.join(EXAMPLES, "demo.dat"), os.path.join(EXAMPLES, "mme", "demo.chn"),
-             os.path.join(FIXTURES, "values", "rig.dat"),
-             os.path.join(FIXTURES, "values", "sled.chn")]
+    # Every measurement the examples and the fixtures hold.
+    FILES = sorted(glob.glob(os.path.join(EXAMPLES, "*.dat")) +
+                   glob.glob(os.path.join(EXAMPLES, "mme", "*.chn")) +
+                   glob.glob(os.path.join(FIXTURES, "*.dat")) +
+                   glob.glob(os.path.join(FIXTURES, "*", "*.dat")) +
+                   glob.glob(os.path.join(FIXTURES, "*", "*.chn")))
 
     def test_every_channel_equals_the_reference_host(self):
+        read = 0
         for path in self.FILES:
-            with self.subTest(file=os.path.basename(path)):
-                with ebodriv.open(path) as m:
+            with self.subTest(file=os.path.relpath(path, FIXTURES)):
+                try:
+                    m = ebodriv.open(path)
+                except ebodriv.EboDrivError as e:
+                    # A file the driver cannot open: the reference host
+                    # cannot open it either.
+                    self.assertEqual(e.code, 62, str(e))
+                    with self.assertRaises(subprocess.CalledProcessError):
+                        ebohost_values(path, 0)
+                    continue
+                with m:
                     for c in m.channels:
                         try:
                             values = c.values()
@@ -71,6 +85,9 @@ class ExampleValuesTest(HostTestCase):
                         self.assertSameValues(values, ebohost_values(path, c.index),
                                               "%s channel %d" % (path, c.index))
                         self.assertEqual(values.dtype, np.float64)
+                        read += 1
+        # The examples alone have ten channels with values.
+        self.assertGreater(read, 10)
 
     def test_the_done_line(self):
         with ebodriv.open(os.path.join(EXAMPLES, "demo.dat")) as m:
