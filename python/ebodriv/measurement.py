@@ -222,6 +222,8 @@ class Measurement:
                 index = pd.Index(base.values(), name=_title(base))
                 data = {c.index: c.values() for c in members}
             frames.append(pd.DataFrame(data, index=index))
+        if not frames:
+            return pd.DataFrame()
         if len(frames) == 1:
             joined = frames[0]
         else:

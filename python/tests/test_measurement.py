@@ -174,6 +174,7 @@ class DataFrameTest(HostTestCase):
         self.assertSameValues(frame["Druck"].to_numpy(), m["Druck"].values())
         frame = m.to_dataframe(["Temperatur", 1])
         self.assertEqual(list(frame.columns), ["Temperatur", "Drehzahl"])
+        self.assertTrue(m.to_dataframe([]).empty)
 
     def test_mixed_rates_join_on_time(self):
         m = self.open(MME)
