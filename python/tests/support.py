@@ -109,5 +109,23 @@ class HostTestCase(unittest.TestCase):
         self.addCleanup(m.close)
         return m
 
+    def assertSameAsHost(self, values, path, channel):
+        """values are what `ebohost values` prints for the channel, read back
+        at the precision the host prints them: a single-precision sample at
+        single precision, a computed time at 15 significant digits, any
+        other value exactly."""
+        host = ebohost_values(path, channel.index)
+        self.assertEqual(len(values), len(host), "%s channel %d" % (path, channel.index))
+        same = (values == host) | (np.isnan(values) & np.isnan(host))
+        if channel.datatype == "DT_FLOAT":
+            same |= values.astype(np.float32) == host.astype(np.float32)
+        if channel.implicit:
+            same |= np.array([float("%.15g" % v) == h for v, h in zip(values, host)], dtype=bool)
+        differ = np.flatnonzero(~same)
+        if len(differ):
+            k = differ[0]
+            self.fail("%s channel %d: value %d is %r, the host prints %r (%d values differ)" % (
+                path, channel.index, k, float(values[k]), float(host[k]), len(differ)))
+
     def assertSameValues(self, actual, expected, msg=None):
         np.testing.assert_array_equal(np.asarray(actual), np.asarray(expected), err_msg=msg or "")

@@ -82,8 +82,7 @@ class ExampleValuesTest(HostTestCase):
                             with self.assertRaises(subprocess.CalledProcessError):
                                 ebohost_values(path, c.index)
                             continue
-                        self.assertSameValues(values, ebohost_values(path, c.index),
-                                              "%s channel %d" % (path, c.index))
+                        self.assertSameAsHost(values, path, c)
                         self.assertEqual(values.dtype, np.float64)
                         read += 1
         # The examples alone have ten channels with values.
@@ -113,8 +112,8 @@ class NumberFormatTest(HostTestCase):
                     global_keys)
                 with ebodriv.open(path) as m:
                     values = m[0].values()
+                    self.assertSameAsHost(values, path, m[0])
                 self.assertSameValues(values, expected)
-                self.assertSameValues(values, ebohost_values(path, 0))
 
 
 class PortionTest(HostTestCase):
@@ -142,7 +141,7 @@ class PortionTest(HostTestCase):
         self.assertEqual(len(self.c), self.COUNT)
         values = self.c.values()
         self.assertSameValues(values, self.expected)
-        self.assertSameValues(values, ebohost_values(self.path, 0))
+        self.assertSameAsHost(values, self.path, self.c)
 
     def test_ranges_across_portion_steps(self):
         p = measurement.PORTION
@@ -203,8 +202,7 @@ class BadFileTest(HostTestCase):
                             ebohost_values(path, 0)
                     else:
                         self.assertSameValues(m[0].values(), expected)
-                        if expected:
-                            self.assertSameValues(m[0].values(), ebohost_values(path, 0))
+                        self.assertSameAsHost(m[0].values(), path, m[0])
 
     def test_binary_garbage_and_a_cut_header(self):
         garbage = bytes(range(256)) * 16
@@ -236,7 +234,7 @@ class ImplicitChannelTest(HostTestCase):
         self.assertTrue(t.implicit)
         self.assertSameValues(t.values(), [10.0, 10.5, 11.0, 11.5, 12.0])
         self.assertSameValues(t.values(2, 4), [11.0, 11.5])
-        self.assertSameValues(t.values(), ebohost_values(path, 0))
+        self.assertSameAsHost(t.values(), path, t)
         self.assertEqual(t.values(3, 3).shape, (0,))
 
 
