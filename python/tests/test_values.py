@@ -204,6 +204,19 @@ class BadFileTest(HostTestCase):
                         self.assertSameValues(m[0].values(), expected)
                         self.assertSameAsHost(m[0].values(), path, m[0])
 
+    def test_mme_channel_file_shorter_than_its_count(self):
+        # Samples of 0.0 are values; the lines the file lacks are no-values.
+        lines = ["Name of the channel         :c", "Unit                        :g",
+                 "Sampling interval           :0.5", "Time of first sample        :0",
+                 "Number of samples           :5", "0.0", "2.5", "-1"]
+        self.scratch.write("s.001", "\r\n".join(lines) + "\r\n")
+        path = self.scratch.write("s.chn", "Number of channels          :1\r\n"
+                                           "Name of channel 001         :c\r\n")
+        with ebodriv.open(path) as m:
+            self.assertSameValues(m[0].values(), [0.0, 2.5, -1.0, NAN, NAN])
+            self.assertSameAsHost(m[0].values(), path, m[0])
+            self.assertSameValues(m[0].time(), [0.0, 0.5, 1.0, 1.5, 2.0])
+
     def test_binary_garbage_and_a_cut_header(self):
         garbage = bytes(range(256)) * 16
         cut = ("#BEGINGLOBALHEADER\r\n1,WINDOWS x\r\n#ENDGLOBALHEADER\r\n"
