@@ -14,12 +14,37 @@ namespace EboFile {
 void TOASCIIFile::Clear() {
     text_.clear();
     text_.shrink_to_fit();
-    lineStarts_.clear();
-    lineStarts_.shrink_to_fit();
     textLength_ = 0;
     line_ = 0;
     oemMode_ = false;
     oemConverted_ = false;
+}
+
+void TOASCIIFile::MarkLineEnds() {
+    char *p = text_.data();
+    char *const end = p + textLength_;
+    while (p < end) {
+        // The next CR, LF or zero byte; everything else is a line's text.
+        while (p < end && static_cast<unsigned char>(*p) > '\r') ++p;
+        if (p == end) break;
+        const char c = *p;
+        if (c != '\r' && c != '\n' && c != '\0') {
+            ++p;
+            continue;
+        }
+        *p++ = '\0';
+        if (c == '\r') {
+            if (p < end && *p == '\n') ++p;  // the LF of a CR LF stays
+        } else if (c == '\0') {
+            // The line's text ended early: hide the rest of the line and its
+            // line end.
+            while (p < end && *p != '\r' && *p != '\n') *p++ = '\n';
+            if (p == end) break;
+            const bool cr = *p == '\r';
+            *p++ = '\n';
+            if (cr && p < end && *p == '\n') ++p;
+        }
+    }
 }
 
 bool TOASCIIFile::LoadText(const std::string &path) {
@@ -41,20 +66,7 @@ bool TOASCIIFile::LoadText(const std::string &path) {
         }
         textLength_ = bytes.size();
         text_ = std::move(bytes);
-        text_.append(2, '\0');
-
-        // CR LF, LF and CR each end a line; a last line without a line end
-        // is a line too.
-        size_t start = 0;
-        for (size_t i = 0; i < textLength_; ++i) {
-            char c = text_[i];
-            if (c != '\r' && c != '\n') continue;
-            lineStarts_.push_back(start);
-            text_[i] = '\0';
-            if (c == '\r' && i + 1 < textLength_ && text_[i + 1] == '\n') text_[++i] = '\0';
-            start = i + 1;
-        }
-        if (start < textLength_) lineStarts_.push_back(start);
+        MarkLineEnds();
         // The text of a UTF-16 file is in the ANSI code page already.
         oemConverted_ = utf16;
     } catch (const std::bad_alloc &) {
@@ -66,29 +78,63 @@ bool TOASCIIFile::LoadText(const std::string &path) {
 }
 
 const char *TOASCIIFile::CurrentLine() const {
-    if (line_ >= lineStarts_.size()) return nullptr;
-    return text_.data() + lineStarts_[line_];
+    if (line_ >= textLength_) return nullptr;
+    return text_.data() + line_;
+}
+
+void TOASCIIFile::StepPast(size_t terminator) {
+    // The line's zero, then the LF bytes behind it.
+    const char *p = text_.data() + terminator + 1;
+    const char *const end = text_.data() + textLength_;
+    while (p < end && *p == '\n') ++p;
+    line_ = p < end ? static_cast<size_t>(p - text_.data()) : textLength_;
 }
 
 bool TOASCIIFile::NextLine() {
-    if (line_ >= lineStarts_.size()) return false;
-    ++line_;
+    if (line_ >= textLength_) return false;
+    StepPast(line_ + std::strlen(text_.data() + line_));
     return true;
 }
 
+bool TOASCIIFile::TakeLine(std::string_view &line) {
+    if (line_ >= textLength_) return false;
+    const char *p = text_.data() + line_;
+    line = std::string_view(p, std::strlen(p));
+    StepPast(line_ + line.size());
+    return true;
+}
+
+bool TOASCIIFile::SkipToLineStartingWith(char c) {
+    const char *const base = text_.data();
+    size_t at = line_;
+    while (at < textLength_) {
+        const void *found = std::memchr(base + at, c, textLength_ - at);
+        if (found == nullptr) break;
+        at = static_cast<size_t>(static_cast<const char *>(found) - base);
+        // Every line but the first follows a zero or an LF byte, and no line's
+        // text holds either.
+        if (at == line_ || base[at - 1] == '\0' || base[at - 1] == '\n') {
+            line_ = at;
+            return true;
+        }
+        ++at;
+    }
+    line_ = textLength_;
+    return false;
+}
+
 bool TOASCIIFile::ReadLine(std::string &line) {
-    const char *current = CurrentLine();
-    if (current == nullptr) return false;
+    std::string_view current;
+    if (!TakeLine(current)) return false;
     line.assign(current);
-    NextLine();
     return true;
 }
 
 void TOASCIIFile::SetOemMode(bool on) {
     oemMode_ = on;
     if (!on || oemConverted_) return;
-    for (size_t start : lineStarts_) {
-        char *line = text_.data() + start;
+    for (Rewind(); const char *current = CurrentLine(); NextLine()) {
+        char *line = text_.data() + (current - text_.data());
         size_t length = std::strlen(line);
         std::string converted = platform::OemToAnsi(std::string_view(line, length));
         // The conversion is byte for byte; never let it move the line ends.
@@ -118,20 +164,26 @@ bool TOASCIIFile::ClassifyMarker(std::string_view line, LineKind &kind) {
 }
 
 bool TOASCIIFile::ReadKeyLine(LineKind &kind, int32_t &key, double &value, const char *&text) {
-    const char *current = CurrentLine();
-    if (current == nullptr) return false;
-    NextLine();
+    std::string_view rest;
+    if (!ReadKeyLine(kind, key, value, rest)) return false;
+    if (kind == LineKind::Key) text = rest.data();
+    return true;
+}
+
+bool TOASCIIFile::ReadKeyLine(LineKind &kind, int32_t &key, double &value,
+                              std::string_view &text) {
+    std::string_view line;
+    if (!TakeLine(line)) return false;
     value = 0.0;
     key = 0;
-    std::string_view line(current);
     if (ClassifyMarker(line, kind)) return true;
     kind = LineKind::Other;
     key = ConvertLongPrefix(line);
     size_t comma = line.find(',');
     if (comma == std::string_view::npos) return true;
-    const char *p = current + comma + 1;
-    if (key >= 215 && !platform::IsLetterAscii(*p)) value = ConvertDoublePrefix(p);
-    text = p;
+    std::string_view rest = line.substr(comma + 1);
+    if (key >= 215 && !platform::IsLetterAscii(line[comma + 1])) value = ConvertDoublePrefix(rest);
+    text = rest;
     kind = LineKind::Key;
     return true;
 }

@@ -9,7 +9,6 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
-#include <vector>
 
 namespace EboFile {
 
@@ -35,7 +34,13 @@ public:
     bool NextLine();
     // Copies the current line and steps on; false when there is none.
     bool ReadLine(std::string &line);
+    // The current line, without copying it (the view stays valid until the
+    // next LoadText), and steps on; false when there is none.
+    bool TakeLine(std::string_view &line);
     void Rewind() { line_ = 0; }
+    // Steps to the first line from the current one on whose first character
+    // is c; false (and no current line) when there is none.
+    bool SkipToLineStartingWith(char c);
 
     // Remembers on; with on, converts the text from the OEM to the ANSI code
     // page once (a text read as UTF-16 counts as converted) and rewinds.
@@ -49,9 +54,14 @@ public:
     // value is the number there when key >= 215 and the text does not start
     // with a letter, else 0.0. False when the lines have run out.
     bool ReadKeyLine(LineKind &kind, int32_t &key, double &value, const char *&text);
+    // The same with the text behind the comma as a view to the line's end.
+    bool ReadKeyLine(LineKind &kind, int32_t &key, double &value, std::string_view &text);
 
     // Recognises a section marker in a line whose first character is '#'.
     static bool ClassifyMarker(std::string_view line, LineKind &kind);
+
+    // The whole text held, its line ends as described at text_.
+    std::string_view Text() const { return std::string_view(text_.data(), textLength_); }
 
     // Number of text bytes held (0 when no text is loaded).
     int64_t TextLength() const { return static_cast<int64_t>(textLength_); }
@@ -59,12 +69,23 @@ public:
 private:
     void Clear();
 
-    // The text with every line end replaced by zero bytes, followed by two
-    // zero bytes; lineStarts_ holds the offset of each line's first byte.
+    // Replaces the line ends of the loaded text so that every line is
+    // zero-terminated and the next line is found from the current one alone.
+    void MarkLineEnds();
+    // Makes the line after the one whose terminating zero is at offset
+    // terminator the current line.
+    void StepPast(size_t terminator);
+
+    // The text, its lines zero-terminated: a line end of one byte becomes a
+    // zero byte; of a CR LF, the CR becomes the zero and the LF stays. A zero
+    // byte inside a line ends its text early, and the rest of the line up to
+    // and with its line end becomes LF bytes. Every LF byte thus follows the
+    // end of a line and is stepped over, so the lines need no index of their
+    // own (a text of bare line ends would need eight bytes of index per byte
+    // pair). The string's own terminator follows the text.
     std::string text_;
     size_t textLength_ = 0;
-    std::vector<size_t> lineStarts_;
-    size_t line_ = 0;  // index of the current line
+    size_t line_ = 0;  // offset of the current line's first byte
     bool oemMode_ = false;
     bool oemConverted_ = false;
 };

@@ -32,8 +32,8 @@ std::string RightTrimmed(std::string_view text) {
 // The whole number of a key line's value: the number there truncated toward
 // zero. False when the value is not a number or the whole number does not fit
 // 32 bits, so that the field keeps its default instead of a wrapped value.
-bool WholeNumber(const char *text, int64_t &whole) {
-    if (platform::IsLetterAscii(*text)) return false;
+bool WholeNumber(std::string_view text, int64_t &whole) {
+    if (!text.empty() && platform::IsLetterAscii(text[0])) return false;
     size_t consumed = 0;
     double number = ConvertDoublePrefix(text, &consumed);
     if (consumed == 0) return false;
@@ -52,7 +52,7 @@ enum class GlobalParse { Done, NotAHeader, Restart };
 
 // Applies one global key. Answers true when key 1 has just converted the text
 // from the OEM code page, so that the global section is read again, converted.
-bool ApplyGlobalKey(TOASCIIFile &text, int32_t key, const std::string &value, HeaderState &state) {
+bool ApplyGlobalKey(TOASCIIFile &text, int32_t key, std::string_view value, HeaderState &state) {
     switch (key) {
         case 1: {
             state.originKeyword = value;
@@ -75,10 +75,10 @@ bool ApplyGlobalKey(TOASCIIFile &text, int32_t key, const std::string &value, He
             break;
         }
         case 102:
-            state.comments.push_back(value);
+            state.comments.emplace_back(value);
             break;
         case 106:
-            state.commentNames.push_back(value);
+            state.commentNames.emplace_back(value);
             break;
         case 110:
             state.timeFormat = value;
@@ -116,19 +116,19 @@ bool ApplyGlobalKey(TOASCIIFile &text, int32_t key, const std::string &value, He
 }
 
 GlobalParse ParseGlobalOnce(TOASCIIFile &text, HeaderState &state) {
-    std::string line;
-    while (text.ReadLine(line)) {
+    std::string_view line;
+    while (text.TakeLine(line)) {
         if (StartsWith(line, "EBOEXTENDED")) {
             state.isEnglish = platform::ToUpperAscii(line).find("{@:ENGLISH") != std::string::npos;
             continue;
         }
         if (!StartsWith(line, "#BEGINGLOBALHEADER")) continue;
         state.globalTexts.assign(20, "  ");
-        while (text.ReadLine(line)) {
+        while (text.TakeLine(line)) {
             if (StartsWith(line, "#ENDGLOBALHEADER")) return GlobalParse::Done;
             size_t comma = line.find(',');
-            if (comma == std::string::npos || comma < 1) continue;
-            int32_t key = ConvertLongPrefix(std::string_view(line).substr(0, comma));
+            if (comma == std::string_view::npos || comma < 1) continue;
+            int32_t key = ConvertLongPrefix(line.substr(0, comma));
             if (ApplyGlobalKey(text, key, line.substr(comma + 1), state))
                 return GlobalParse::Restart;
         }
@@ -157,9 +157,9 @@ std::string Translated(const std::string &value, const HeaderState &state) {
     return state.isEnglish ? value : TranslateKeyword(value);
 }
 
-void ApplyChannelKey(int32_t key, double number, const char *text, const std::string &directory,
-                     HeaderState &state, ChannelHeader &c) {
-    std::string_view value(text);
+void ApplyChannelKey(int32_t key, double number, std::string_view value,
+                     const std::string &directory, HeaderState &state, ChannelHeader &c) {
+    const std::string_view text = value;
     int64_t whole = 0;
     switch (key) {
         case 200:
@@ -282,10 +282,15 @@ void ApplyChannelKey(int32_t key, double number, const char *text, const std::st
     }
 }
 
-// Appends a finished channel record. Channels whose values are stored as text
-// are left out, so later channels move up.
-bool StoreChannel(ChannelHeader record, HeaderState &state) {
-    if (record.dataTypeCode == static_cast<int32_t>(NumberFormat::Ascii)) return false;
+// Completes the channel record just read, the last of state.channels.
+// Channels whose values are stored as text are taken out again, so later
+// channels move up.
+void StoreChannel(HeaderState &state) {
+    ChannelHeader &record = state.channels.back();
+    if (record.dataTypeCode == static_cast<int32_t>(NumberFormat::Ascii)) {
+        state.channels.pop_back();
+        return;
+    }
     record.isImplicit = record.channelType == "IMPLICIT" || record.channelType == "IMPLIZIT";
     if (record.isImplicit) {
         if (record.valueCount > 0) {
@@ -299,32 +304,50 @@ bool StoreChannel(ChannelHeader record, HeaderState &state) {
             record.maximum = -DBL_MAX;
         }
     }
-    state.channels.push_back(std::move(record));
-    return true;
+}
+
+// How many times marker occurs in the text.
+size_t Occurrences(std::string_view text, std::string_view marker) {
+    size_t count = 0;
+    for (size_t at = text.find(marker); at != std::string_view::npos;
+         at = text.find(marker, at + marker.size()))
+        ++count;
+    return count;
 }
 
 void ParseChannelHeaders(TOASCIIFile &text, const std::string &directory, HeaderState &state) {
+    // Every stored channel had a begin and an end marker: room for that many
+    // records up front spares the copies of a growing list.
+    const std::string_view all = text.Text();
+    state.channels.reserve(
+        std::min(Occurrences(all, "#BEGINCHANNELHEADER"), Occurrences(all, "#ENDCHANNELHEADER")));
     ChannelHeader defaults;
     defaults.noValue = state.noValue;
     defaults.regVars.fill(state.noValue);
     LineKind kind;
     int32_t key;
     double number;
-    const char *value = nullptr;
-    while (text.ReadKeyLine(kind, key, number, value)) {
+    std::string_view value;
+    // Between sections only a marker line counts, and a marker line starts
+    // with '#'.
+    while (text.SkipToLineStartingWith('#') && text.ReadKeyLine(kind, key, number, value)) {
         if (kind != LineKind::ChannelBegin) continue;
-        ChannelHeader current = defaults;
+        // Read straight into the list's next record.
+        state.channels.push_back(defaults);
         bool ended = false;
         while (text.ReadKeyLine(kind, key, number, value)) {
             if (kind == LineKind::ChannelEnd) {
-                StoreChannel(std::move(current), state);
+                StoreChannel(state);
                 ended = true;
                 break;
             }
             if (kind == LineKind::Key)
-                ApplyChannelKey(key, number, value, directory, state, current);
+                ApplyChannelKey(key, number, value, directory, state, state.channels.back());
         }
-        if (!ended) break;  // a section cut short by the end of the text is dropped
+        if (!ended) {
+            state.channels.pop_back();  // a section cut short by the end of the text is dropped
+            break;
+        }
     }
 }
 

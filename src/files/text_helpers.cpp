@@ -49,6 +49,19 @@ double ConvertDoublePrefix(std::string_view text, size_t *consumed) {
         return std::numeric_limits<double>::quiet_NaN();
     }
 
+    // Most numbers are in the form from_chars reads as it stands: no exponent
+    // mark D or d, within the double range.
+    if (i < n && (IsDigitAscii(text[i]) || text[i] == '.')) {
+        double value = 0.0;
+        auto result = std::from_chars(text.data() + i, text.data() + n, value,
+                                      std::chars_format::general);
+        if (result.ec == std::errc() && (result.ptr == text.data() + n ||
+                                         (*result.ptr != 'd' && *result.ptr != 'D'))) {
+            if (consumed) *consumed = size_t(result.ptr - text.data());
+            return negative ? -value : value;
+        }
+    }
+
     // Gather the mantissa and exponent into a normalised text for from_chars.
     std::string normal;
     normal.reserve(n - i + 2);

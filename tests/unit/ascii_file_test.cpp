@@ -59,6 +59,10 @@ INSTANTIATE_TEST_SUITE_P(
                       // A short last line without a line end is a line too.
                       LinesCase{"x", Lines{"x"}}, LinesCase{"long\r\nab", Lines{"long", "ab"}},
                       LinesCase{"", Lines{}},
+                      // A zero byte ends a line's text; the line goes on to its line end.
+                      LinesCase{std::string("a\0b\r\nc", 6), Lines{"a", "c"}},
+                      LinesCase{std::string("a\r\0b\n\nc\0", 8), Lines{"a", "", "", "c"}},
+                      LinesCase{std::string("\0\r\n\r\n", 5), Lines{"", ""}},
                       LinesCase{"\xFF\xFE" + Utf16("#BEGINGLOBALHEADER\r\nab"),
                                 Lines{"#BEGINGLOBALHEADER", "ab"}},
                       LinesCase{"\xFF\xFE" + Utf16("x\n") + "\x01", Lines{"x"}},

@@ -328,6 +328,24 @@ TEST(MixedLineEnds, EveryLineIsRead) {
     EXPECT_EQ(m->GetUnitName(1), "V");
 }
 
+TEST(SectionMarkers, CountOnlyAsTheFirstCharactersOfALine) {
+    ScratchDir dir;
+    using namespace std::string_literals;
+    // A marker behind other text, or behind a zero byte that ends a line's
+    // text early, begins no section; one after each kind of line end does.
+    const std::string text =
+        "#BEGINGLOBALHEADER\r\n1,WIN\r\n#ENDGLOBALHEADER\r\n"
+        "x#BEGINCHANNELHEADER\r\n200,behind text\r\n#ENDCHANNELHEADER\r\n"
+        "200,zero\0#BEGINCHANNELHEADER\r\n200,behind a zero\r\n#ENDCHANNELHEADER\r\n"
+        "#BEGINCHANNELHEADER\r200,A\n#ENDCHANNELHEADER\n"
+        "\0\n#BEGINCHANNELHEADER\r\n200,B\r\n#ENDCHANNELHEADER"s;
+    auto m = Open(dir.Write("markers.dat", text));
+    ASSERT_TRUE(m);
+    ASSERT_EQ(m->GetChannelCount(), 2);
+    EXPECT_EQ(m->GetChannelName(0), "A");
+    EXPECT_EQ(m->GetChannelName(1), "B");
+}
+
 TEST(LoadFile, FailsWithoutAPathOrAGlobalSection) {
     std::unique_ptr<TOMeasMatrix> missing(EboFile::CreateMeasMatrix(kFixtures + "nothing.DAT"));
     ASSERT_TRUE(missing);

@@ -1,0 +1,225 @@
+// Opening header files, against a plain line scan of the same bytes.
+//
+// Wide headers: a driver object made, IndInitialize and IndLoadModel on a
+// header of 10,000 channel sections (and 100,000, to show that the cost grows
+// with the channel count and no faster), through the built module and the
+// reference host's services, loaded by path. Target: within 3 times the
+// line scan.
+//
+// Header text of any shape: the reader's LoadFile on headers made of empty
+// channel sections, of bare line ends and of comment lines. Target: at least
+// 200 MB/s of text each; the line scan is printed beside them.
+//
+// The files are written into a directory of their own in the temporary
+// directory ($TMPDIR) and deleted at the end.
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "bench_support.h"
+#include "built_modules.h"
+#include "files/header_reader.h"
+#include "host_objects.h"
+#include "host_session.h"
+#include "platform/file_io.h"
+
+namespace {
+
+// Bytes of the files of shapes; large enough that the parse, not the
+// start-up, is measured.
+constexpr size_t kShapeBytes = size_t(64) << 20;
+
+const char kGlobal[] =
+    "EBOEXTENDED{@:ENGLISH}\r\n#BEGINGLOBALHEADER\r\n1,WIN-Bench\r\n2,3.1\r\n"
+    "101,Wide header\r\n111,-999\r\n#ENDGLOBALHEADER\r\n";
+
+// A header of channels sections of the keys a channel usually carries, each
+// channel with a data file of its own (never read here).
+std::string WideHeader(int channels) {
+    std::string text = kGlobal;
+    char section[1024];
+    for (int i = 0; i < channels; ++i) {
+        int n = std::snprintf(
+            section, sizeof(section),
+            "#BEGINCHANNELHEADER\r\n200,Channel %d\r\n201,Acceleration of sensor %d\r\n"
+            "202,m/s^2\r\n210,EXPLICIT\r\n211,wide%05d.i16\r\n213,CHANNEL\r\n214,INT16\r\n"
+            "220,100000\r\n221,1\r\n240,0\r\n241,0.00125\r\n250,-40.96\r\n251,40.95\r\n"
+            "252,not_calculated\r\n253,not monotone\r\n254,-999\r\n260,Numeric\r\n"
+            "#ENDCHANNELHEADER\r\n",
+            i, i, i);
+        text.append(section, size_t(n));
+    }
+    return text;
+}
+
+// About kShapeBytes of text: head, repeats of piece, tail.
+std::string Shape(const std::string &head, const std::string &piece, const std::string &tail) {
+    std::string text = head;
+    text.reserve(kShapeBytes + piece.size() + tail.size());
+    while (text.size() < kShapeBytes) text += piece;
+    return text + tail;
+}
+
+struct Files {
+    bench::ScratchDir dir;
+    std::map<std::string, std::string> paths;  // by name
+    std::map<std::string, int64_t> bytes;
+
+    Files() {
+        Add("wide10k", WideHeader(10000));
+        Add("wide100k", WideHeader(100000));
+        Add("empty_sections", Shape(kGlobal, "#BEGINCHANNELHEADER\r\n#ENDCHANNELHEADER\r\n", ""));
+        Add("bare_line_ends", Shape(kGlobal, "\r\n", ""));
+        // Data-set comment lines (key 102) filling the global section.
+        Add("comment_lines", Shape("#BEGINGLOBALHEADER\r\n1,WIN-Bench\r\n", "102,comment\r\n",
+                                   "#ENDGLOBALHEADER\r\n"));
+    }
+    void Add(const std::string &name, const std::string &text) {
+        paths[name] = dir.Write(name + ".dat", text);
+        bytes[name] = int64_t(text.size());
+    }
+};
+
+Files &TheFiles() {
+    static Files files;
+    return files;
+}
+
+// The baseline: read the file in 1 MiB pieces and count its line ends.
+void BM_LineScan(benchmark::State &state, const std::string &name) {
+    Files &files = TheFiles();
+    std::vector<char> buffer(size_t(1) << 20);
+    for (auto _ : state) {
+        platform::InputFile file;
+        if (!file.Open(files.paths[name])) state.SkipWithError("cannot open");
+        int64_t lines = 0, got;
+        while ((got = file.Read(buffer.data(), int64_t(buffer.size()))) > 0) {
+            const char *p = buffer.data(), *end = p + got;
+            while ((p = static_cast<const char *>(std::memchr(p, '\n', size_t(end - p)))) !=
+                   nullptr) {
+                ++lines;
+                ++p;
+            }
+        }
+        benchmark::DoNotOptimize(lines);
+    }
+    state.SetBytesProcessed(int64_t(state.iterations()) * files.bytes[name]);
+}
+
+// The reader alone: LoadFile of the header (no values).
+void BM_ReaderLoad(benchmark::State &state, const std::string &name) {
+    Files &files = TheFiles();
+    for (auto _ : state) {
+        EboFile::TOEBOMatrix reader;
+        reader.SetFileName(files.paths[name]);
+        if (!reader.LoadFile(true)) state.SkipWithError("LoadFile failed");
+        benchmark::DoNotOptimize(reader.GetChannelCount());
+    }
+    state.SetBytesProcessed(int64_t(state.iterations()) * files.bytes[name]);
+}
+
+// The host's way: create, IndSetParameter, IndInitialize, IndLoadModel,
+// delete, through the exports.
+struct Session {
+    ebohost::HostSession session;
+    Session() {
+        std::string error;
+        if (!ebotest::LoadBuiltModules(session, error)) Die(error);
+        ebohost::StatusRecord st(session.host());
+        if (session.Bind(st.ptr()) != EBODRIV_OK) Die("IndDriverInit failed");
+    }
+    void Open(const std::string &path) {
+        const ebohost::DriverApi &api = session.api();
+        ebohost::StatusRecord st(session.host());
+        EboDriver driver = nullptr;
+        api.IndCreateDriverObject(&driver, st.ptr());
+        ebohost::HostString text(session.host(), path);
+        st.set_code(EBODRIV_OK);
+        api.IndSetParameter(driver, text.ptr(), st.ptr());
+        api.IndInitialize(driver, st.ptr());
+        if (st.code() != EBODRIV_OK) Die("IndInitialize failed");
+        ebohost::HostString model(session.host(), "");
+        char **modelOut = model.ptr();
+        api.IndLoadModel(driver, &modelOut, 1, st.ptr());
+        if (st.code() != EBODRIV_OK) Die("IndLoadModel failed");
+        api.IndDeleteDriverObject(driver, 0);
+    }
+    [[noreturn]] static void Die(const std::string &why) {
+        std::fprintf(stderr, "bench: %s\n", why.c_str());
+        std::exit(2);
+    }
+};
+
+void BM_OpenThroughExports(benchmark::State &state, const std::string &name) {
+    static Session session;
+    Files &files = TheFiles();
+    for (auto _ : state) session.Open(files.paths[name]);
+    state.SetBytesProcessed(int64_t(state.iterations()) * files.bytes[name]);
+}
+
+const char *const kWide[] = {"wide10k", "wide100k"};
+const char *const kShapes[] = {"empty_sections", "bare_line_ends", "comment_lines"};
+
+void Register() {
+    for (const char *name : kWide) {
+        benchmark::RegisterBenchmark((std::string("BM_LineScan/") + name).c_str(), BM_LineScan,
+                                     std::string(name))
+            ->Unit(benchmark::kMillisecond);
+        benchmark::RegisterBenchmark((std::string("BM_OpenThroughExports/") + name).c_str(),
+                                     BM_OpenThroughExports, std::string(name))
+            ->Unit(benchmark::kMillisecond);
+    }
+    for (const char *name : kShapes) {
+        benchmark::RegisterBenchmark((std::string("BM_LineScan/") + name).c_str(), BM_LineScan,
+                                     std::string(name))
+            ->Unit(benchmark::kMillisecond);
+        benchmark::RegisterBenchmark((std::string("BM_ReaderLoad/") + name).c_str(),
+                                     BM_ReaderLoad, std::string(name))
+            ->Unit(benchmark::kMillisecond);
+    }
+}
+
+}  // namespace
+
+int main(int argc, char **argv) {
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    Register();
+    bench::TimesReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    benchmark::Shutdown();
+    const auto &t = reporter.times;
+    auto time = [&](const std::string &name) {
+        auto it = t.find(name);
+        return it == t.end() ? -1.0 : it->second;
+    };
+    for (const char *name : kWide) {
+        double open = time(std::string("BM_OpenThroughExports/") + name);
+        double scan = time(std::string("BM_LineScan/") + name);
+        if (open > 0 && scan > 0)
+            std::printf("%s: open through the exports / line scan: %.2f (target <= 3.00) %s\n",
+                        name, open / scan, open / scan <= 3.0 ? "met" : "MISSED");
+    }
+    double open10k = time("BM_OpenThroughExports/wide10k");
+    double open100k = time("BM_OpenThroughExports/wide100k");
+    if (open10k > 0 && open100k > 0)
+        std::printf("100,000 / 10,000 channels, open time: %.1f (linear: 10)\n", open100k / open10k);
+    for (const char *name : kShapes) {
+        double load = time(std::string("BM_ReaderLoad/") + name);
+        double scan = time(std::string("BM_LineScan/") + name);
+        if (load <= 0) continue;
+        // The time unit of the reporter is the one asked for, milliseconds.
+        double mbPerSecond = double(TheFiles().bytes[name]) / 1e6 / (load / 1e3);
+        std::printf("%s: %.0f MB/s of header text (target >= 200) %s; load / line scan: %.2f\n",
+                    name, mbPerSecond, mbPerSecond >= 200 ? "met" : "MISSED",
+                    scan > 0 ? load / scan : 0.0);
+    }
+    return 0;
+}
