@@ -2,6 +2,7 @@
 
 #include <array>
 #include <charconv>
+#include <cstdint>
 #include <cstring>
 
 #include "files/meas_matrix.h"
@@ -117,6 +118,70 @@ bool ConvertRewritingExponent(const char *q, const char *end, double &value) {
 
 }  // namespace
 
+namespace {
+
+// The powers of ten that a double holds exactly.
+constexpr double kExactPowersOfTen[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                        1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
+                                        1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+
+// The common form of a sample, read in the same pass that checks the field:
+// an optional sign, at most 19 digits with an optional point, an optional
+// exponent of at most four digits after E, e, D or d. When the digits as a
+// whole number fit 53 bits and the power of ten is exact, one multiplication
+// or division rounds once, so the result is the correctly rounded value that
+// from_chars gives too. Answers 1 (a number, in value), 0 (no number: a
+// foreign character before the first comma) or -1 (another form: the general
+// way decides).
+int ReadCommonNumber(const char *p, const char *end, double &value) {
+    const char *q = p;
+    bool negative = false;
+    if (*q == '+' || *q == '-') negative = *q++ == '-';
+    uint64_t mantissa = 0;
+    int digits = 0, scale = 0;
+    while (q < end && platform::IsDigitAscii(*q)) {
+        mantissa = mantissa * 10 + uint64_t(*q++ - '0');
+        ++digits;
+    }
+    if (q < end && *q == '.') {
+        ++q;
+        while (q < end && platform::IsDigitAscii(*q)) {
+            mantissa = mantissa * 10 + uint64_t(*q++ - '0');
+            ++digits;
+            --scale;
+        }
+    }
+    if (digits == 0 || digits > 19) return -1;
+    if (q < end && IsExponentMark(*q)) {
+        const char *e = q + 1;
+        bool negativeExponent = false;
+        if (e < end && (*e == '+' || *e == '-')) negativeExponent = *e++ == '-';
+        int exponent = 0, exponentDigits = 0;
+        while (e < end && platform::IsDigitAscii(*e) && exponentDigits <= 4) {
+            exponent = exponent * 10 + (*e++ - '0');
+            ++exponentDigits;
+        }
+        if (exponentDigits > 4) return -1;
+        if (exponentDigits > 0) {
+            scale += negativeExponent ? -exponent : exponent;
+            q = e;
+        }
+    }
+    // The rest of the field must hold only what a number may hold.
+    for (; q < end; ++q) {
+        unsigned char kind = kByteKinds[static_cast<unsigned char>(*q)];
+        if (kind == kCommaByte) break;
+        if (kind != kNumberByte) return 0;
+    }
+    if (mantissa > (uint64_t(1) << 53) || scale < -22 || scale > 22) return -1;
+    double v = static_cast<double>(mantissa);
+    v = scale < 0 ? v / kExactPowersOfTen[-scale] : v * kExactPowersOfTen[scale];
+    value = negative ? -v : v;
+    return 1;
+}
+
+}  // namespace
+
 bool MmeDataLineNumber(std::string_view line, double &value) {
     const char *p = line.data();
     const char *end = p + line.size();
@@ -124,6 +189,7 @@ bool MmeDataLineNumber(std::string_view line, double &value) {
     while (p < end && platform::IsSpaceAscii(*p)) ++p;
     while (end > p && platform::IsSpaceAscii(end[-1])) --end;
     if (p == end) return false;  // an empty value holds no number
+    if (int common = ReadCommonNumber(p, end, value); common >= 0) return common == 1;
     const char *fieldEnd = end;
     for (const char *q = p; q < end; ++q) {
         unsigned char kind = kByteKinds[static_cast<unsigned char>(*q)];

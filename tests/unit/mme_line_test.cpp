@@ -116,6 +116,32 @@ TEST(MmeDataLineNumber, AgreesWithTheLineReaderOnRandomLines) {
                 << '"' << line << "\" " << fast << " " << slow;
         }
     }
+    // Numbers as writers print them, around where the short way of reading
+    // them ends: 15 to 20 digits, powers of ten near +-22 and 2^53.
+    std::uniform_int_distribution<int> digitCount(1, 20), exponentPick(-30, 30);
+    std::uniform_int_distribution<int> formPick(0, 3);
+    for (int n = 0; n < 200000; ++n) {
+        std::string number;
+        if (random() % 2) number += random() % 2 ? '-' : '+';
+        int count = digitCount(random);
+        int point = int(random() % unsigned(count + 1));
+        for (int k = 0; k < count; ++k) {
+            if (k == point) number += '.';
+            number += char('0' + random() % 10);
+        }
+        if (n % 1000 == 0) number = std::to_string((uint64_t(1) << 53) + uint64_t(n % 3)) + ".";
+        switch (formPick(random)) {
+            case 0: break;
+            case 1: number += "E" + std::to_string(exponentPick(random)); break;
+            case 2: number += "d+" + std::to_string(exponentPick(random)); break;
+            default: number += "e-" + std::to_string(exponentPick(random)) + " ,x"; break;
+        }
+        double fast = 0.0, slow = 0.0;
+        ASSERT_TRUE(MmeDataLineNumber(number, fast)) << number;
+        ASSERT_TRUE(SlowNumber(number, slow)) << number;
+        ASSERT_EQ(std::memcmp(&fast, &slow, sizeof(double)), 0)
+            << '"' << number << "\" " << fast << " " << slow;
+    }
     // Long digit runs take the slow path inside and still agree.
     std::string digits(300, '7');
     for (const std::string &line :
