@@ -259,19 +259,35 @@ const double *TOEBOMatrix::GetValues(int ch) {
 }
 
 bool TOEBOMatrix::ReadValues(int ch, int first, int count, double *out) {
+    return ReadRange(ch, first, count, out, nullptr);
+}
+
+bool TOEBOMatrix::ReadValuePieces(int ch, int first, int count, double *out,
+                                  ValuePieceFinisher &finisher) {
+    return ReadRange(ch, first, count, out, &finisher);
+}
+
+bool TOEBOMatrix::ReadRange(int ch, int first, int count, double *out,
+                            ValuePieceFinisher *finisher) {
     ChannelHeader *channel = Channel(ch);
     if (channel == nullptr || channel->isImplicit || out == nullptr) return false;
     if (first < 0 || count < 0 || static_cast<int64_t>(first) + count > channel->valueCount)
         return false;
     if (const double *values = LoadedValues(ch)) {
-        std::copy_n(values + first, count, out);
+        // Copied in pieces, each finished while it is in the cache.
+        constexpr int kPiece = 4096;
+        for (int k = 0; k < count; k += kPiece) {
+            const int n = std::min(kPiece, count - k);
+            std::copy_n(values + first + k, n, out + k);
+            if (finisher != nullptr) finisher->Finish(out + k, static_cast<size_t>(n));
+        }
         return true;
     }
     if (count == 0) return true;
     ChannelData data;
     if (!OpenChannelData(ch, data)) return false;
     ChannelValueReader reader(data.file, data.fileSize, data.layout, data.conversion);
-    if (!reader.Read(first, count, out)) return false;
+    if (!reader.Read(first, count, out, nullptr, finisher)) return false;
     Channel(ch)->blockOffset = data.blockOffset;
     return true;
 }

@@ -23,7 +23,7 @@ constexpr int64_t kTileValues = 2048;
 
 void DecodeChannelValues(const unsigned char *src, int64_t stride, int64_t n,
                          const ChannelLayout &layout, const ValueConversion &conversion,
-                         double *out, ExtentAccumulator *extent) {
+                         double *out, ExtentAccumulator *extent, ValuePieceFinisher *finisher) {
     // Integer formats: decode and convert in one loop where the marking can
     // be had as an interval of stored integers.
     DecodeSteps steps;
@@ -42,6 +42,7 @@ void DecodeChannelValues(const unsigned char *src, int64_t stride, int64_t n,
             ConvertValues(out + t, len, conversion);
         }
         if (extent != nullptr) extent->Add(out + t, len);
+        if (finisher != nullptr) finisher->Finish(out + t, len);
     }
 }
 
@@ -75,7 +76,7 @@ void ChannelValueReader::FillNoValues(double *out, int64_t n) const {
 }
 
 bool ChannelValueReader::ReadSpans(int64_t first, int64_t n, double *out, ExtentAccumulator *extent,
-                                   int64_t &done) {
+                                   ValuePieceFinisher *finisher, int64_t &done) {
     const int64_t stride = layout_.stride, width = layout_.width;
     const int64_t wholeSpan = (n - 1) * stride + width;
     const int64_t capacity = std::min(wholeSpan, std::max(kReadBufferBytes, stride + width));
@@ -91,18 +92,21 @@ bool ChannelValueReader::ReadSpans(int64_t first, int64_t n, double *out, Extent
             // The file became shorter than its size said: what is missing
             // counts as values without bytes.
             m = got >= width ? (got - width) / stride + 1 : 0;
-            DecodeChannelValues(buffer_.get(), stride, m, layout_, conversion_, out + done, extent);
+            DecodeChannelValues(buffer_.get(), stride, m, layout_, conversion_, out + done, extent,
+                                finisher);
             done += m;
             return true;
         }
-        DecodeChannelValues(buffer_.get(), stride, m, layout_, conversion_, out + done, extent);
+        DecodeChannelValues(buffer_.get(), stride, m, layout_, conversion_, out + done, extent,
+                                finisher);
         done += m;
     }
     return true;
 }
 
 bool ChannelValueReader::ReadEachValue(int64_t first, int64_t n, double *out,
-                                       ExtentAccumulator *extent, int64_t &done) {
+                                       ExtentAccumulator *extent, ValuePieceFinisher *finisher,
+                                       int64_t &done) {
     const int64_t width = layout_.width;
     const int64_t capacity = std::min(kReadBufferBytes, n * width);
     if (!EnsureBuffer(capacity)) return false;
@@ -119,27 +123,30 @@ bool ChannelValueReader::ReadEachValue(int64_t first, int64_t n, double *out,
                 break;
             }
         }
-        DecodeChannelValues(buffer_.get(), width, j, layout_, conversion_, out + done, extent);
+        DecodeChannelValues(buffer_.get(), width, j, layout_, conversion_, out + done, extent,
+                            finisher);
         done += j;
         if (shortRead) return true;
     }
     return true;
 }
 
-bool ChannelValueReader::Read(int64_t first, int64_t n, double *out, ExtentAccumulator *extent) {
+bool ChannelValueReader::Read(int64_t first, int64_t n, double *out, ExtentAccumulator *extent,
+                              ValuePieceFinisher *finisher) {
     if (first < 0 || n < 0) return false;
     if (n == 0) return true;
     int64_t presentEnd = std::clamp(present_, first, first + n);
     int64_t done = 0;
     if (presentEnd > first) {
         bool ok = layout_.stride <= kLongRowBytes
-                      ? ReadSpans(first, presentEnd - first, out, extent, done)
-                      : ReadEachValue(first, presentEnd - first, out, extent, done);
+                      ? ReadSpans(first, presentEnd - first, out, extent, finisher, done)
+                      : ReadEachValue(first, presentEnd - first, out, extent, finisher, done);
         if (!ok) return false;
     }
     // The file's no-value never enters either extent, so the accumulator
     // need not see these.
     FillNoValues(out + done, n - done);
+    if (finisher != nullptr && done < n) finisher->Finish(out + done, static_cast<size_t>(n - done));
     return true;
 }
 

@@ -31,11 +31,13 @@ struct ChannelLayout {
 inline constexpr int64_t kReadBufferBytes = int64_t(1) << 20;
 
 // Decodes n stored values (value k at src + k * stride) by the layout's
-// format, mask and byte order, converts them and adds them to extent when it
-// is given: the inner step of every read, in cache-sized tiles.
+// format, mask and byte order, converts them, adds them to extent and hands
+// them to finisher, each when it is given: the inner step of every read, in
+// cache-sized tiles.
 void DecodeChannelValues(const unsigned char *src, int64_t stride, int64_t n,
                          const ChannelLayout &layout, const ValueConversion &conversion,
-                         double *out, ExtentAccumulator *extent = nullptr);
+                         double *out, ExtentAccumulator *extent = nullptr,
+                         ValuePieceFinisher *finisher = nullptr);
 
 class ChannelValueReader {
 public:
@@ -53,14 +55,17 @@ public:
 
     // Values first ... first + n - 1 into out, decoded and converted; values
     // without bytes in the file hold the file's no-value. When extent is
-    // given, every value delivered is added to it. False when the file cannot
-    // be read or the buffer cannot be had.
-    bool Read(int64_t first, int64_t n, double *out, ExtentAccumulator *extent = nullptr);
+    // given, every value delivered is added to it; when finisher is given,
+    // every piece delivered is handed to it. False when the file cannot be
+    // read or the buffer cannot be had.
+    bool Read(int64_t first, int64_t n, double *out, ExtentAccumulator *extent = nullptr,
+              ValuePieceFinisher *finisher = nullptr);
 
 private:
-    bool ReadSpans(int64_t first, int64_t n, double *out, ExtentAccumulator *extent, int64_t &done);
+    bool ReadSpans(int64_t first, int64_t n, double *out, ExtentAccumulator *extent,
+                   ValuePieceFinisher *finisher, int64_t &done);
     bool ReadEachValue(int64_t first, int64_t n, double *out, ExtentAccumulator *extent,
-                       int64_t &done);
+                       ValuePieceFinisher *finisher, int64_t &done);
     bool EnsureBuffer(int64_t bytes);
     void FillNoValues(double *out, int64_t n) const;
 

@@ -128,6 +128,9 @@ public:
     // array); a missing block offset is computed and kept as loading keeps
     // it. False for an implicit channel, which has no value array.
     bool ReadValues(int ch, int first, int count, double *out) override;
+    // The same, each piece finished as soon as it is decoded.
+    bool ReadValuePieces(int ch, int first, int count, double *out,
+                         ValuePieceFinisher &finisher) override;
     // The file's no-value (key 111), for every channel.
     double GetMarkedNoValue(int ch) override;
 
@@ -155,6 +158,8 @@ private:
     // The extent of values from ... to of an explicit channel without a
     // loaded array, either marker skipped, in one streaming pass.
     bool ScanExtent(int ch, int64_t from, int64_t to, double &min, double &max);
+    // ReadValues and ReadValuePieces; finisher may be null.
+    bool ReadRange(int ch, int first, int count, double *out, ValuePieceFinisher *finisher);
     // Releases every loaded value array.
     void ReleaseValueArrays();
 

@@ -6,7 +6,10 @@
 #pragma once
 
 #include <algorithm>
+#include <cstddef>
 #include <string>
+
+#include "files/value_conversion.h"
 
 namespace EboFile {
 
@@ -77,6 +80,19 @@ public:
     // data file about once. False (out untouched) when ch is not a channel,
     // the range leaves 0 ... GetValueCount - 1, or the values cannot be had.
     virtual bool ReadValues(int ch, int first, int count, double *out) = 0;
+    // ReadValues that hands each piece of the range to finisher as soon as it
+    // is in out, so that a caller finishes the values (its no-value
+    // replacement) in the same pass instead of going over them again. A read
+    // that fails half-way may have written and finished some pieces. This
+    // default reads the range first and then hands it over in pieces.
+    virtual bool ReadValuePieces(int ch, int first, int count, double *out,
+                                 ValuePieceFinisher &finisher) {
+        if (!ReadValues(ch, first, count, out)) return false;
+        constexpr int kPiece = 4096;
+        for (int k = 0; k < count; k += kPiece)
+            finisher.Finish(out + k, static_cast<size_t>(std::min(kPiece, count - k)));
+        return true;
+    }
     // The number that loading puts at the positions of channel ch it found
     // to be no-values, so that the driver can deliver exactly those (and the
     // values equal to the channel's no-value) as the host's no-value default:

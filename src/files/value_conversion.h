@@ -91,4 +91,15 @@ private:
     ValueExtent scan_;
 };
 
+// Work a caller wants done on the values of a read while they are still in
+// the cache: a reader hands each piece of the range to Finish as soon as the
+// piece is in the caller's array, in order, before it reads the next.
+class ValuePieceFinisher {
+public:
+    virtual void Finish(double *values, size_t n) = 0;
+
+protected:
+    ~ValuePieceFinisher() = default;
+};
+
 }  // namespace EboFile

@@ -656,6 +656,60 @@ TEST(ReadValues, PortionsAcrossTheEndsOfAChannel) {
     EXPECT_EQ(out[20], -3.0);
 }
 
+// Records the pieces a read hands over and negates their values, so that
+// what ends in the array shows that each piece was finished once, after its
+// values were in place.
+class NegatingFinisher : public EboFile::ValuePieceFinisher {
+public:
+    explicit NegatingFinisher(double *out) : out_(out) {}
+    void Finish(double *values, size_t n) override {
+        pieces.push_back({values - out_, static_cast<int64_t>(n)});
+        for (size_t k = 0; k < n; ++k) values[k] = -values[k];
+    }
+    std::vector<std::pair<int64_t, int64_t>> pieces;  // offset in the range, length
+
+private:
+    double *out_;
+};
+
+TEST(ReadValuePieces, EveryPieceIsFinishedOnceInOrderWithItsValuesInPlace) {
+    ScratchDir dir;
+    // 10,000 stored values, 12,000 announced: the last 2,000 are no-values.
+    std::string data;
+    for (int k = 0; k < 10000; ++k) data += Bytes<int16_t>(static_cast<int16_t>(k % 3000 + 1));
+    dir.Write("v.i16", data);
+    auto m = OpenHeader(dir, HeaderText({"111," + Num(kFileNoValue)},
+                                        {{"200,p", "211,v.i16", "214,INT16", "220,12000"}}));
+    ASSERT_TRUE(m);
+    const struct {
+        int first, count;
+        bool loaded;  // read from the loaded array instead of the file
+    } ranges[] = {{0, 12000, false}, {9000, 3000, false}, {123, 4567, false},
+                  {11990, 10, false}, {0, 12000, true},   {5000, 5001, true}};
+    for (const auto &r : ranges) {
+        SCOPED_TRACE(testing::Message() << r.first << "+" << r.count << (r.loaded ? " loaded" : ""));
+        if (r.loaded) {
+            ASSERT_NE(m->GetValues(0), nullptr);
+        }
+        std::vector<double> plain(size_t(r.count)), finished(size_t(r.count));
+        ASSERT_TRUE(m->ReadValues(0, r.first, r.count, plain.data()));
+        NegatingFinisher finisher(finished.data());
+        ASSERT_TRUE(m->ReadValuePieces(0, r.first, r.count, finished.data(), finisher));
+        int64_t next = 0;
+        for (const auto &[offset, n] : finisher.pieces) {
+            EXPECT_EQ(offset, next);
+            EXPECT_GT(n, 0);
+            next = offset + n;
+        }
+        EXPECT_EQ(next, r.count);
+        for (int k = 0; k < r.count; ++k) ASSERT_EQ(finished[size_t(k)], -plain[size_t(k)]) << k;
+        if (r.first + r.count == 12000) {
+            EXPECT_EQ(plain.back(), kFileNoValue);
+        }
+        m->UnloadChannel(0);
+    }
+}
+
 TEST(ValueIndexes, AreCheckedByEveryOperation) {
     ScratchDir dir;
     dir.Write("v.bin", Bytes<int16_t>(4) + Bytes<int16_t>(5));
