@@ -36,15 +36,18 @@ inline std::string WriteReal32Measurement(const ScratchDir &dir, const std::stri
     return dir.File(name + ".dat");
 }
 
-// The console reporter, keeping the real time per iteration of every run by
-// its benchmark's name.
+// The console reporter, keeping the real and the CPU time per iteration of
+// every run by its benchmark's name. On a loaded machine the CPU times give
+// the steadier ratios.
 class TimesReporter : public benchmark::ConsoleReporter {
 public:
-    std::map<std::string, double> times;
+    std::map<std::string, double> times, cpuTimes;
     void ReportRuns(const std::vector<Run> &runs) override {
         for (const Run &run : runs)
-            if (run.run_type == Run::RT_Iteration)
+            if (run.run_type == Run::RT_Iteration) {
                 times[run.benchmark_name()] = run.GetAdjustedRealTime();
+                cpuTimes[run.benchmark_name()] = run.GetAdjustedCPUTime();
+            }
         ConsoleReporter::ReportRuns(runs);
     }
 };

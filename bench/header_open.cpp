@@ -195,31 +195,36 @@ int main(int argc, char **argv) {
     bench::TimesReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
-    const auto &t = reporter.times;
-    auto time = [&](const std::string &name) {
-        auto it = t.find(name);
-        return it == t.end() ? -1.0 : it->second;
-    };
-    for (const char *name : kWide) {
-        double open = time(std::string("BM_OpenThroughExports/") + name);
-        double scan = time(std::string("BM_LineScan/") + name);
-        if (open > 0 && scan > 0)
-            std::printf("%s: open through the exports / line scan: %.2f (target <= 3.00) %s\n",
-                        name, open / scan, open / scan <= 3.0 ? "met" : "MISSED");
-    }
-    double open10k = time("BM_OpenThroughExports/wide10k");
-    double open100k = time("BM_OpenThroughExports/wide100k");
-    if (open10k > 0 && open100k > 0)
-        std::printf("100,000 / 10,000 channels, open time: %.1f (linear: 10)\n", open100k / open10k);
-    for (const char *name : kShapes) {
-        double load = time(std::string("BM_ReaderLoad/") + name);
-        double scan = time(std::string("BM_LineScan/") + name);
-        if (load <= 0) continue;
-        // The time unit of the reporter is the one asked for, milliseconds.
-        double mbPerSecond = double(TheFiles().bytes[name]) / 1e6 / (load / 1e3);
-        std::printf("%s: %.0f MB/s of header text (target >= 200) %s; load / line scan: %.2f\n",
-                    name, mbPerSecond, mbPerSecond >= 200 ? "met" : "MISSED",
-                    scan > 0 ? load / scan : 0.0);
+    // Ratios of real times, then of CPU times (steadier on a loaded machine).
+    for (const bool cpu : {false, true}) {
+        const auto &t = cpu ? reporter.cpuTimes : reporter.times;
+        const char *kind = cpu ? "CPU time" : "real time";
+        auto time = [&](const std::string &name) {
+            auto it = t.find(name);
+            return it == t.end() ? -1.0 : it->second;
+        };
+        for (const char *name : kWide) {
+            double open = time(std::string("BM_OpenThroughExports/") + name);
+            double scan = time(std::string("BM_LineScan/") + name);
+            if (open > 0 && scan > 0)
+                std::printf("%s, %s: open through the exports / line scan: %.2f (target <= 3.00) %s\n",
+                            kind, name, open / scan, open / scan <= 3.0 ? "met" : "MISSED");
+        }
+        double open10k = time("BM_OpenThroughExports/wide10k");
+        double open100k = time("BM_OpenThroughExports/wide100k");
+        if (open10k > 0 && open100k > 0)
+            std::printf("%s: open of 100,000 / of 10,000 channels: %.1f (linear: 10)\n", kind,
+                        open100k / open10k);
+        for (const char *name : kShapes) {
+            double load = time(std::string("BM_ReaderLoad/") + name);
+            double scan = time(std::string("BM_LineScan/") + name);
+            if (load <= 0) continue;
+            // The times are in the unit asked for, milliseconds.
+            double mbPerSecond = double(TheFiles().bytes[name]) / 1e6 / (load / 1e3);
+            std::printf("%s, %s: %.0f MB/s of header text (target >= 200) %s; load / line scan: %.2f\n",
+                        kind, name, mbPerSecond, mbPerSecond >= 200 ? "met" : "MISSED",
+                        scan > 0 ? load / scan : 0.0);
+        }
     }
     return 0;
 }

@@ -1,7 +1,8 @@
-// Loading an MME channel file of one million samples, against reading the
-// same file's bytes in the same chunks. Samples per second are the items
-// rate of BM_MmeLoadChannel; its time over BM_ReadFileBytes's time is the
-// cost of line splitting and number conversion on top of the file reading.
+// Loading an MME channel file of one million samples, whole and in portions,
+// against reading the same file's bytes in the same chunks. Target: at least
+// 600 MB/s of text. Samples per second are the items rate; the time over
+// BM_ReadFileBytes's time is the cost of line splitting and number
+// conversion on top of the file reading.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -133,4 +134,25 @@ BENCHMARK(BM_MmeReadInPortions)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char **argv) {
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    bench::TimesReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    benchmark::Shutdown();
+    // Real times, then CPU times (steadier on a loaded machine); in milliseconds.
+    for (const bool cpu : {false, true}) {
+        const auto &t = cpu ? reporter.cpuTimes : reporter.times;
+        auto bytes = t.find("BM_ReadFileBytes");
+        for (const char *name : {"BM_MmeLoadChannel", "BM_MmeReadInPortions"}) {
+            auto it = t.find(name);
+            if (it == t.end()) continue;
+            double mbPerSecond = double(Set().channelBytes) / 1e6 / (it->second / 1e3);
+            std::printf("%s, %s: %.0f MB/s of text (target >= 600) %s", cpu ? "CPU time" : "real time",
+                        name, mbPerSecond, mbPerSecond >= 600 ? "met" : "MISSED");
+            if (bytes != t.end()) std::printf("; / reading the bytes: %.2f", it->second / bytes->second);
+            std::printf("\n");
+        }
+    }
+    return 0;
+}

@@ -1,0 +1,216 @@
+// One IndGetValues request for all 32 Mi values of an INT16 channel with
+// factor 0.5 and offset 1, through the built module and the reference host's
+// services (loaded by path, as a host loads them), against:
+// - a plain C++ loop on the same file: read the file, convert each value to
+//   double and scale it into a fresh array (what numpy's
+//   fromfile(..., '<i2').astype(float64) * 0.5 + 1.0 does). Target: the
+//   request takes at most 2 times the loop;
+// - memcpy of the resulting doubles (into memory touched before);
+// - the same channel read in portions of 65,536 values, one record reused.
+//   Target: at most 1.5 times the whole request.
+//
+// The measurement is generated into a directory of its own in the temporary
+// directory ($TMPDIR) and deleted at the end.
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "bench_support.h"
+#include "built_modules.h"
+#include "host_objects.h"
+#include "host_session.h"
+#include "platform/file_io.h"
+
+namespace {
+
+constexpr int32_t kValues = 32 * 1024 * 1024;
+constexpr int32_t kPortion = 65536;
+constexpr double kFactor = 0.5, kOffset = 1.0;
+
+// The header and its data file: a sawtooth of INT16 values that never meets
+// the no-value marker.
+struct Int16Measurement {
+    bench::ScratchDir dir;
+    std::string header = dir.File("whole.dat"), data = dir.File("whole.i16");
+    Int16Measurement() {
+        std::ofstream text(header, std::ios::binary);
+        text << "EBOEXTENDED{@:ENGLISH}\r\n#BEGINGLOBALHEADER\r\n1,WIN-Bench\r\n111,-999999\r\n"
+                "#ENDGLOBALHEADER\r\n#BEGINCHANNELHEADER\r\n200,whole\r\n210,EXPLICIT\r\n"
+                "211,whole.i16\r\n214,INT16\r\n220,"
+             << kValues << "\r\n240,1\r\n241,0.5\r\n#ENDCHANNELHEADER\r\n";
+        std::vector<int16_t> values(static_cast<size_t>(kValues));
+        for (int32_t i = 0; i < kValues; ++i) values[size_t(i)] = int16_t(i % 20000 - 10000);
+        std::ofstream bytes(data, std::ios::binary);
+        bytes.write(reinterpret_cast<const char *>(values.data()),
+                    static_cast<std::streamsize>(values.size() * sizeof(int16_t)));
+    }
+};
+
+Int16Measurement &Measurement() {
+    static Int16Measurement measurement;
+    return measurement;
+}
+
+// The module bound to the reference host, one driver object on the
+// measurement, and the id of its channel's value sequence.
+struct OpenedSequence {
+    ebohost::HostSession session;
+    EboDriver driver = nullptr;
+    ToInstExIdDa *sequence = nullptr;
+
+    OpenedSequence() {
+        std::string error;
+        if (!ebotest::LoadBuiltModules(session, error)) Die(error);
+        ebohost::StatusRecord st(session.host());
+        if (session.Bind(st.ptr()) != EBODRIV_OK) Die("IndDriverInit failed");
+        const ebohost::DriverApi &api = session.api();
+        st.Reset();
+        api.IndCreateDriverObject(&driver, st.ptr());
+        ebohost::HostString path(session.host(), Measurement().header);
+        st.set_code(EBODRIV_OK);
+        api.IndSetParameter(driver, path.ptr(), st.ptr());
+        api.IndInitialize(driver, st.ptr());
+        if (st.code() != EBODRIV_OK) Die("IndInitialize failed");
+        ebohost::HostString entity(session.host(), "double_sequence"), second(session.host(), "");
+        uintptr_t ids[1] = {0};
+        int32_t skipped = 0, n = 0;
+        api.IndGetInstance(driver, entity.ptr(), second.ptr(), 0, 1, &skipped, ids, &n, st.ptr());
+        if (n != 1) Die("no value sequence");
+        sequence = reinterpret_cast<ToInstExIdDa *>(ids[0]);
+    }
+    ~OpenedSequence() {
+        session.host().DeleteToInstExIdDa(sequence);
+        session.api().IndDeleteDriverObject(driver, 0);
+    }
+
+    void Read(ToValueDa &record, int32_t start, int32_t requested) {
+        record.start = start;
+        record.requested = requested;
+        ebohost::StatusRecord st(session.host());
+        session.api().IndGetValues(driver, sequence, &record, st.ptr());
+        if (st.code() != EBODRIV_OK || record.count != requested) Die("IndGetValues failed");
+    }
+    void Release(ToValueDa &record) {
+        if (record.data != nullptr) session.host().DaDelete(record.type, record.data);
+        record.data = nullptr;
+        record.count = 0;
+    }
+
+    [[noreturn]] static void Die(const std::string &why) {
+        std::fprintf(stderr, "bench: %s\n", why.c_str());
+        std::exit(2);
+    }
+};
+
+OpenedSequence &Sequence() {
+    static OpenedSequence opened;
+    return opened;
+}
+
+void Processed(benchmark::State &state) {
+    state.SetItemsProcessed(int64_t(state.iterations()) * kValues);
+    state.SetBytesProcessed(int64_t(state.iterations()) * kValues * int64_t(sizeof(double)));
+}
+
+// The whole channel in one request; the host's block is released after each
+// request, as a host that hands the values on and drops them does.
+void BM_WholeRequest(benchmark::State &state) {
+    OpenedSequence &s = Sequence();
+    char attribute[] = "values";
+    for (auto _ : state) {
+        ToValueDa record{};
+        record.attribute = attribute;
+        s.Read(record, 1, kValues);
+        benchmark::DoNotOptimize(record.data);
+        s.Release(record);
+    }
+    Processed(state);
+}
+
+// Portions of 65,536 values into one record, reused as a host pages through.
+void BM_Portions65536(benchmark::State &state) {
+    OpenedSequence &s = Sequence();
+    char attribute[] = "values";
+    for (auto _ : state) {
+        ToValueDa record{};
+        record.attribute = attribute;
+        for (int32_t start = 1; start <= kValues; start += kPortion) {
+            s.Read(record, start, std::min(kPortion, kValues - start + 1));
+            benchmark::DoNotOptimize(record.data);
+        }
+        s.Release(record);
+    }
+    Processed(state);
+}
+
+// The plain loop: the file read whole, each value converted and scaled into
+// a fresh array.
+void BM_PlainLoop(benchmark::State &state) {
+    const std::string &path = Measurement().data;
+    for (auto _ : state) {
+        platform::InputFile file;
+        if (!file.Open(path)) state.SkipWithError("cannot open");
+        const int64_t size = file.Size();
+        std::unique_ptr<int16_t[]> stored(new int16_t[size_t(size) / 2]);
+        if (file.Read(stored.get(), size) != size) state.SkipWithError("short read");
+        std::unique_ptr<double[]> values(new double[size_t(size) / 2]);
+        for (int64_t i = 0; i < size / 2; ++i) values[size_t(i)] = stored[size_t(i)] * kFactor + kOffset;
+        benchmark::DoNotOptimize(values.get());
+        benchmark::ClobberMemory();
+    }
+    Processed(state);
+}
+
+// memcpy of the result into memory touched before.
+void BM_MemcpyResult(benchmark::State &state) {
+    static std::vector<double> source(size_t(kValues), 1.0), target(size_t(kValues), 2.0);
+    for (auto _ : state) {
+        std::memcpy(target.data(), source.data(), source.size() * sizeof(double));
+        benchmark::DoNotOptimize(target.data());
+        benchmark::ClobberMemory();
+    }
+    Processed(state);
+}
+
+BENCHMARK(BM_PlainLoop)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_MemcpyResult)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_WholeRequest)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_Portions65536)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+
+}  // namespace
+
+int main(int argc, char **argv) {
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    bench::TimesReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    benchmark::Shutdown();
+    // Ratios of real times, and of CPU times in brackets.
+    for (const bool cpu : {false, true}) {
+        const auto &t = cpu ? reporter.cpuTimes : reporter.times;
+        auto time = [&](const char *name) {
+            auto it = t.find(std::string(name) + "/min_time:2.000");
+            return it == t.end() ? -1.0 : it->second;
+        };
+        const double whole = time("BM_WholeRequest"), plain = time("BM_PlainLoop"),
+                     copy = time("BM_MemcpyResult"), portions = time("BM_Portions65536");
+        const char *kind = cpu ? "CPU time" : "real time";
+        if (whole > 0 && plain > 0)
+            std::printf("%s: whole request / plain loop: %.2f (target <= 2.00) %s\n", kind,
+                        whole / plain, whole / plain <= 2.0 ? "met" : "MISSED");
+        if (whole > 0 && copy > 0)
+            std::printf("%s: whole request / memcpy of the result: %.2f\n", kind, whole / copy);
+        if (whole > 0 && portions > 0)
+            std::printf("%s: portions of 65,536 / whole request: %.2f (target <= 1.50) %s\n", kind,
+                        portions / whole, portions / whole <= 1.5 ? "met" : "MISSED");
+    }
+    return 0;
+}
