@@ -116,8 +116,44 @@ TEST(MmeDataLineNumber, AgreesWithTheLineReaderOnRandomLines) {
                 << '"' << line << "\" " << fast << " " << slow;
         }
     }
-    // Numbers as writers print them, around where the short way of reading
-    // them ends: 15 to 20 digits, powers of ten near +-22 and 2^53.
+    // Long digit runs take the slow path inside and still agree.
+    std::string digits(300, '7');
+    for (const std::string &line :
+         {digits, "0." + digits, digits + "e-280", "-" + digits + "d-5"}) {
+        double fast = 0.0, slow = 0.0;
+        ASSERT_TRUE(MmeDataLineNumber(line, fast));
+        ASSERT_TRUE(SlowNumber(line, slow));
+        EXPECT_EQ(fast, slow) << line;
+    }
+}
+
+TEST(MmeDataLineNumber, NumbersAsWritersPrintThemAreCorrectlyRounded) {
+    // Exact expectations, on every target.
+    const struct {
+        const char *line;
+        double value;
+    } pinned[] = {
+        {"262227037.3798d+24", 0x1.9db8a82d0c9adp+107},
+        {"-4503599627370497.5", -0x1.0000000000002p+52},
+        {"0.000000001234567e-13", 0x1.2a7ffefb6e274p-73},
+        {"8.98846567431158e21", 0x1.e74404f3daadbp+72},
+        {"1e22", 0x1.0f0cf064dd592p+73},
+        {"3.0517578125e-5", 0x1.0p-15},
+        {"-7.1234567890123456E+19", -0x1.ee4a030a21a0cp+65},
+        {"9007199254740992", 0x1.0p+53},
+        {"2.2250738585072014E-22", 0x1.0cfeb353a97dbp-72},
+    };
+    for (const auto &c : pinned) {
+        double value = 0.0;
+        ASSERT_TRUE(MmeDataLineNumber(c.line, value)) << c.line;
+        EXPECT_EQ(value, c.value) << c.line;
+    }
+#ifndef _WIN32
+    // Random ones around where the short way of reading them ends (15 to 20
+    // digits, powers of ten near +-22, 2^53) against the general conversion,
+    // which rounds correctly here; the 32-bit Windows run-time's does not
+    // for every digit string, so the pinned cases stand for it there.
+    std::mt19937 random(54321);
     std::uniform_int_distribution<int> digitCount(1, 20), exponentPick(-30, 30);
     std::uniform_int_distribution<int> formPick(0, 3);
     for (int n = 0; n < 200000; ++n) {
@@ -142,15 +178,7 @@ TEST(MmeDataLineNumber, AgreesWithTheLineReaderOnRandomLines) {
         ASSERT_EQ(std::memcmp(&fast, &slow, sizeof(double)), 0)
             << '"' << number << "\" " << fast << " " << slow;
     }
-    // Long digit runs take the slow path inside and still agree.
-    std::string digits(300, '7');
-    for (const std::string &line :
-         {digits, "0." + digits, digits + "e-280", "-" + digits + "d-5"}) {
-        double fast = 0.0, slow = 0.0;
-        ASSERT_TRUE(MmeDataLineNumber(line, fast));
-        ASSERT_TRUE(SlowNumber(line, slow));
-        EXPECT_EQ(fast, slow) << line;
-    }
+#endif
 }
 
 TEST(SplitMmeLine, KeyAndValueColumns) {
