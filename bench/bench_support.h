@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "unit/scratch_dir.h"
+#include "common/scratch_dir.h"
 
 namespace bench {
 

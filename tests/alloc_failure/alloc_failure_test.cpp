@@ -47,11 +47,6 @@ const AllocationControl &Control() {
 const FailureInjector kAllocation{"allocation", [](int64_t n) { Control().failAt(n); },
                                   [] { return Control().injected(); }, true};
 
-enum class FileKind { Header, Mme };
-void PrintTo(FileKind kind, std::ostream *os) {
-    *os << (kind == FileKind::Header ? "dat" : "chn");
-}
-
 class AllocationFailureTest : public BoundaryTest {
 protected:
     static void SetUpTestSuite() {
@@ -88,7 +83,7 @@ std::unique_ptr<testing_support::ScratchDir> AllocationFailureTest::dir_;
 std::string AllocationFailureTest::header_, AllocationFailureTest::mme_;
 
 class EveryRequest : public AllocationFailureTest,
-                     public ::testing::WithParamInterface<std::tuple<FileKind, Request>> {};
+                     public ::testing::WithParamInterface<FileRequest> {};
 
 TEST_P(EveryRequest, EveryFailingAllocationIsReportedAndLosesNothing) {
     const auto &[file, request] = GetParam();
@@ -97,22 +92,8 @@ TEST_P(EveryRequest, EveryFailingAllocationIsReportedAndLosesNothing) {
     EXPECT_EQ(Control().live(), live) << "blocks of the module lost";
 }
 
-std::vector<std::tuple<FileKind, Request>> Cases() {
-    std::vector<std::tuple<FileKind, Request>> cases;
-    for (const Request &r : AllRequests()) {
-        cases.emplace_back(FileKind::Header, r);
-        if (!NeedsComment(r)) cases.emplace_back(FileKind::Mme, r);
-    }
-    return cases;
-}
-
-INSTANTIATE_TEST_SUITE_P(AllRequests, EveryRequest, ::testing::ValuesIn(Cases()),
-                         [](const ::testing::TestParamInfo<std::tuple<FileKind, Request>> &info) {
-                             return std::string(std::get<0>(info.param) == FileKind::Header
-                                                    ? "dat_"
-                                                    : "chn_") +
-                                    RequestName(std::get<1>(info.param));
-                         });
+INSTANTIATE_TEST_SUITE_P(AllRequests, EveryRequest, ::testing::ValuesIn(EveryRequestOnBothFiles()),
+                         FileRequestName{});
 
 // The requests that read a file allocate many times; the loop reaches them all.
 TEST_F(AllocationFailureTest, TheLoopMeetsEveryAllocationOfARequest) {

@@ -17,7 +17,7 @@
 #include <vector>
 
 #include "boundary.h"
-#include "unit/scratch_dir.h"
+#include "../common/scratch_dir.h"
 
 namespace ebotest {
 namespace {
@@ -302,14 +302,6 @@ std::string Browse(EboDriver d, int driver, KeyRegistry &keys) {
     return out;
 }
 
-int32_t LoadModel(EboDriver d) {
-    HostString model("");
-    char **hostString = model.ptr();
-    Status st;
-    Api().IndLoadModel(d, &hostString, 1, st.ptr());
-    return st.code();
-}
-
 // What one driver object on path answers, single-threaded: the browse
 // after opening and after a refresh, and the refresh's result.
 struct Expected {
@@ -333,7 +325,7 @@ TEST_F(ConcurrencyTest, EightThreadsOpenBrowseReadAndRefresh) {
         int32_t code = d.Open(path);
         if (expected != nullptr) {
             expected->open = code;
-            LoadModel(d);
+            LoadApplicationModel(d);
             expected->browse = Browse(d, serial, keys);
             expected->refresh = Api().IndRefresh(d);
             EXPECT_EQ(Browse(d, serial, keys), expected->browse) << "refresh changed " << path;
@@ -366,7 +358,7 @@ TEST_F(ConcurrencyTest, EightThreadsOpenBrowseReadAndRefresh) {
         Driver kept;
         const std::string &keptPath = files[t % 3];
         int keptSerial = open(kept, keptPath, nullptr);
-        LoadModel(kept);
+        LoadApplicationModel(kept);
         for (int round = 0; round < kMinRounds || std::chrono::steady_clock::now() < deadline;
              ++round) {
             const std::string &path = files[(round + t) % 3];
@@ -375,7 +367,7 @@ TEST_F(ConcurrencyTest, EightThreadsOpenBrowseReadAndRefresh) {
                 Driver d;
                 int serial = serials++;
                 EXPECT_EQ(d.Open(path), want.open) << path;
-                LoadModel(d);
+                LoadApplicationModel(d);
                 EXPECT_EQ(Browse(d, serial, keys), want.browse) << path;
                 EXPECT_EQ(Api().IndRefresh(d), want.refresh) << path;
                 EXPECT_EQ(Browse(d, serial, keys), want.browse) << "after refresh: " << path;

@@ -14,14 +14,9 @@
 namespace ebotest {
 namespace {
 
-enum class FileKind { Header, Mme };
-void PrintTo(FileKind kind, std::ostream *os) {
-    *os << (kind == FileKind::Header ? "dat" : "chn");
-}
-
 // The measurements are written once for the whole suite; no test changes them.
 class HostFailureTest : public BoundaryTest,
-                        public ::testing::WithParamInterface<std::tuple<FileKind, Request>> {
+                        public ::testing::WithParamInterface<FileRequest> {
 protected:
     static void SetUpTestSuite() {
         dir_ = std::make_unique<testing_support::ScratchDir>();
@@ -67,23 +62,8 @@ TEST_F(HostFailureTest, TheLoopMeetsFailuresWhereServicesAreUsed) {
     EXPECT_EQ(RunFailureLoop(header_, channels, kCreateId), 4);
 }
 
-// Every request on both files; the MME set has no comments to address.
-std::vector<std::tuple<FileKind, Request>> Cases() {
-    std::vector<std::tuple<FileKind, Request>> cases;
-    for (const Request &r : AllRequests()) {
-        cases.emplace_back(FileKind::Header, r);
-        if (!NeedsComment(r)) cases.emplace_back(FileKind::Mme, r);
-    }
-    return cases;
-}
-
-INSTANTIATE_TEST_SUITE_P(AllRequests, HostFailureTest, ::testing::ValuesIn(Cases()),
-                         [](const ::testing::TestParamInfo<std::tuple<FileKind, Request>> &info) {
-                             return std::string(std::get<0>(info.param) == FileKind::Header
-                                                    ? "dat_"
-                                                    : "chn_") +
-                                    RequestName(std::get<1>(info.param));
-                         });
+INSTANTIATE_TEST_SUITE_P(AllRequests, HostFailureTest, ::testing::ValuesIn(EveryRequestOnBothFiles()),
+                         FileRequestName{});
 
 }  // namespace
 }  // namespace ebotest

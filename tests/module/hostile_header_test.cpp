@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "boundary.h"
-#include "unit/scratch_dir.h"
+#include "../common/scratch_dir.h"
 
 #ifndef _WIN32
 #include <sys/stat.h>

@@ -12,14 +12,6 @@ namespace {
 
 const uint32_t kEnvironmentKey = ~0u;  // in the tables below: the environment's key 0
 
-int32_t LoadModel(EboDriver d) {
-    HostString model("");
-    char **hostString = model.ptr();
-    Status st;
-    Api().IndLoadModel(d, &hostString, 1, st.ptr());
-    return st.code();
-}
-
 // An instance id of a meta entity as the host would hold it.
 OwnedId MetaId(const char *entity, uint32_t key) {
     Status st;
@@ -31,7 +23,7 @@ protected:
     void SetUp() override {
         BoundaryTest::SetUp();
         driver_ = std::make_unique<Driver>();
-        ASSERT_EQ(LoadModel(*driver_), EBODRIV_OK);
+        ASSERT_EQ(LoadApplicationModel(*driver_), EBODRIV_OK);
         b_ = FirstRow(*driver_) - 1;
     }
     void TearDown() override {
@@ -380,7 +372,7 @@ TEST_F(NameMapEnvironmentTest, FillOfABorrowedRecordLeavesTheHostsBlockAlone) {
 }
 
 TEST_F(NameMapEnvironmentTest, RowNumbersContinueAcrossLoadsAndDrivers) {
-    ASSERT_EQ(LoadModel(*driver_), EBODRIV_OK);
+    ASSERT_EQ(LoadApplicationModel(*driver_), EBODRIV_OK);
     Status st;
     EXPECT_EQ(CountInstances(*driver_, "name_map", st.ptr()), 6);
     EXPECT_EQ(CountInstances(*driver_, "attribute_map", st.ptr()), 80);
@@ -393,7 +385,7 @@ TEST_F(NameMapEnvironmentTest, RowNumbersContinueAcrossLoadsAndDrivers) {
     EXPECT_EQ(name.Text(0), "DataSetComment");
 
     Driver other;
-    ASSERT_EQ(LoadModel(other), EBODRIV_OK);
+    ASSERT_EQ(LoadApplicationModel(other), EBODRIV_OK);
     EXPECT_EQ(KeysOf(GetInstances(other, "name_map", 0, 10, st.ptr()), "name_map"),
               Rows({87, 104, 126}));
     EXPECT_EQ(CountInstances(other, "attribute_map", st.ptr()), 40);

@@ -22,7 +22,7 @@ ebohost::HostSession &Session() {
 
 std::string ModulePath(const char *baseName) {
     // Beside the host module, with the same suffix.
-    std::string path = EBOHOST_MODULE_PATH;
+    std::string path = HostModulePath();
     size_t slash = path.find_last_of("/\\");
     size_t dot = path.rfind('.');
     std::string dir = slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
@@ -49,6 +49,14 @@ int32_t Driver::Open(const std::string &path) {
     Api().IndSetParameter(handle_, text.ptr(), st.ptr());
     if (st.code() != EBODRIV_OK) return st.code();
     Api().IndInitialize(handle_, st.ptr());
+    return st.code();
+}
+
+int32_t LoadApplicationModel(EboDriver driver) {
+    HostString model("");
+    char **hostString = model.ptr();
+    Status st;
+    Api().IndLoadModel(driver, &hostString, 1, st.ptr());
     return st.code();
 }
 

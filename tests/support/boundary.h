@@ -73,6 +73,10 @@ private:
     EboDriver handle_ = nullptr;
 };
 
+// IndLoadModel, mode 1, into a host string that is released again; answers
+// the status code.
+int32_t LoadApplicationModel(EboDriver driver);
+
 // Instance ids the host received from the driver, released through the host.
 struct IdDeleter {
     void operator()(ToInstExIdDa *id) const;

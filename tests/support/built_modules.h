@@ -1,25 +1,23 @@
-// The driver module and the reference host module built with the program
-// (their paths come from the build), loaded into a host session: shared by
-// the module tests and the benchmarks that go through the exports.
+// The driver module and the reference host module built with the program,
+// loaded into a host session: shared by the module tests and the benchmarks
+// that go through the exports.
 #pragma once
 
 #include "host_session.h"
 
 #include <string>
 
-#ifndef EBODRIV_MODULE_PATH
-#error "EBODRIV_MODULE_PATH must name the built driver module"
-#endif
-#ifndef EBOHOST_MODULE_PATH
-#error "EBOHOST_MODULE_PATH must name the built host module"
-#endif
-
 namespace ebotest {
+
+// The paths of the modules, from a source the build writes for each program
+// (cmake/built_modules.cmake).
+const char *DriverModulePath();
+const char *HostModulePath();
 
 // Loads both modules into session; false, with error saying why, when one
 // cannot be loaded.
 inline bool LoadBuiltModules(ebohost::HostSession &session, std::string &error) {
-    return session.Load(EBOHOST_MODULE_PATH, EBODRIV_MODULE_PATH, error);
+    return session.Load(HostModulePath(), DriverModulePath(), error);
 }
 
 }  // namespace ebotest

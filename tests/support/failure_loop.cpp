@@ -38,14 +38,6 @@ bool KeepsState(const Request &request, const Answer &answer) {
 
 }  // namespace
 
-int32_t LoadApplicationModel(EboDriver driver) {
-    HostString model("");
-    char **hostString = model.ptr();
-    Status st;
-    Api().IndLoadModel(driver, &hostString, 1, st.ptr());
-    return st.code();
-}
-
 int64_t RunFailureLoop(const std::string &path, const Request &request,
                        const FailureInjector &injector) {
     Driver d;
@@ -89,6 +81,24 @@ int64_t RunFailureLoop(const std::string &path, const Request &request,
     }
     ADD_FAILURE() << request << " still meets failures after " << kMaxRuns << " runs";
     return met;
+}
+
+void PrintTo(FileKind kind, std::ostream *os) {
+    *os << (kind == FileKind::Header ? "dat" : "chn");
+}
+
+std::vector<FileRequest> EveryRequestOnBothFiles() {
+    std::vector<FileRequest> cases;
+    for (const Request &r : AllRequests()) {
+        cases.emplace_back(FileKind::Header, r);
+        if (!NeedsComment(r)) cases.emplace_back(FileKind::Mme, r);
+    }
+    return cases;
+}
+
+std::string FileRequestName::operator()(const ::testing::TestParamInfo<FileRequest> &info) const {
+    return std::string(std::get<0>(info.param) == FileKind::Header ? "dat_" : "chn_") +
+           RequestName(std::get<1>(info.param));
 }
 
 }  // namespace ebotest

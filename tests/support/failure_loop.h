@@ -6,9 +6,14 @@
 // before any failure.
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include <cstdint>
 #include <functional>
+#include <ostream>
 #include <string>
+#include <tuple>
+#include <vector>
 
 #include "request_table.h"
 
@@ -33,7 +38,19 @@ struct FailureInjector {
 int64_t RunFailureLoop(const std::string &path, const Request &request,
                        const FailureInjector &injector);
 
-// IndLoadModel, mode 1, into a host string that is released again.
-int32_t LoadApplicationModel(EboDriver driver);
+// The two measurements the loops run every request on: a header file and an
+// MME channel set (measurement_set.h).
+enum class FileKind { Header, Mme };
+void PrintTo(FileKind kind, std::ostream *os);
+
+using FileRequest = std::tuple<FileKind, Request>;
+
+// Every request on both files; the MME set has no comments to address.
+std::vector<FileRequest> EveryRequestOnBothFiles();
+
+// The name of such a case: "dat_" or "chn_", then the request's name.
+struct FileRequestName {
+    std::string operator()(const ::testing::TestParamInfo<FileRequest> &info) const;
+};
 
 }  // namespace ebotest

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "unit/scratch_dir.h"
+#include "../common/scratch_dir.h"
 
 namespace ebotest {
 

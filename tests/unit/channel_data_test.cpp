@@ -16,7 +16,7 @@
 #include <vector>
 
 #include "files/header_reader.h"
-#include "scratch_dir.h"
+#include "../common/scratch_dir.h"
 
 #ifndef _WIN32
 #include <sys/stat.h>

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "driver/meas_file_driver.h"
-#include "scratch_dir.h"
+#include "../common/scratch_dir.h"
 
 namespace {
 

@@ -17,7 +17,7 @@
 
 #include "comma_locale.h"
 #include "platform/message_box.h"
-#include "scratch_dir.h"
+#include "../common/scratch_dir.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "../common/mme_lines.h"
-#include "scratch_dir.h"
+#include "../common/scratch_dir.h"
 
 namespace mme_test {
 

@@ -2,7 +2,7 @@
 // opened (a device or a FIFO never blocks the reader), and sizes and offsets
 // beyond 4 GiB work on the 32-bit target as well.
 #include "platform/file_io.h"
-#include "scratch_dir.h"
+#include "../common/scratch_dir.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
-// A directory of its own for a test's files, removed with everything in it
-// when the test ends.
+// A directory of its own for the files of a test (or of a fuzzing process),
+// removed with everything in it when it goes.
 #pragma once
 
 #include <atomic>
