@@ -11,7 +11,9 @@ EBOHOST_EXPORT ToInstExIdDa *CreateToInstExIdDa(const char **name, uint32_t key,
     return services::CreateId(name, key, entity, status);
 }
 
-EBOHOST_EXPORT void DeleteToInstExIdDa(ToInstExIdDa *id) { services::DeleteId(id); }
+EBOHOST_EXPORT void DeleteToInstExIdDa(ToInstExIdDa *id) {
+    services::DeleteId(id);
+}
 
 #ifndef EBOHOST_WITHOUT_DASETSTRING
 EBOHOST_EXPORT void DaSetString(char **target, const char **text) {
@@ -19,7 +21,9 @@ EBOHOST_EXPORT void DaSetString(char **target, const char **text) {
 }
 #endif
 
-EBOHOST_EXPORT void DaClearString(char **target) { services::ClearString(target); }
+EBOHOST_EXPORT void DaClearString(char **target) {
+    services::ClearString(target);
+}
 
 EBOHOST_EXPORT void DaAppendString(char **target, const char **text) {
     services::AppendString(target, text);
@@ -29,8 +33,12 @@ EBOHOST_EXPORT void DaSetStringArray(void *block, const char **texts, int32_t n)
     services::SetStringArray(block, texts, n);
 }
 
-EBOHOST_EXPORT void *DaNew(int32_t type, int32_t count) { return services::NewBlock(type, count); }
+EBOHOST_EXPORT void *DaNew(int32_t type, int32_t count) {
+    return services::NewBlock(type, count);
+}
 
 #ifndef EBOHOST_WITHOUT_DADELETE
-EBOHOST_EXPORT void DaDelete(int32_t type, void *block) { services::DeleteBlock(type, block); }
+EBOHOST_EXPORT void DaDelete(int32_t type, void *block) {
+    services::DeleteBlock(type, block);
+}
 #endif

@@ -7,16 +7,15 @@
 // Nothing here lets an exception out to the driver or the test: the tracking
 // tables allocate, and where that (or the lock) fails the call answers null
 // or does nothing, and frees what it had made.
-#include "ebohost_services.h"
-
-#include "ebohost_control.h"
-
 #include <atomic>
 #include <cstdlib>
 #include <cstring>
 #include <mutex>
 #include <unordered_map>
 #include <unordered_set>
+
+#include "ebohost_control.h"
+#include "ebohost_services.h"
 
 namespace ebohost::services {
 
@@ -169,8 +168,7 @@ ToInstExIdDa *CreateId(const char **name, uint32_t key, const char **entity,
     if (made == nullptr) return nullptr;
     made->name = CopyText(name != nullptr ? *name : nullptr);
     made->entity = CopyText(entity != nullptr ? *entity : nullptr);
-    const bool registered = made->name != nullptr && made->entity != nullptr &&
-                            Guarded(false, [&] {
+    const bool registered = made->name != nullptr && made->entity != nullptr && Guarded(false, [&] {
                                 std::lock_guard<std::mutex> lock(State().mutex);
                                 State().ids.emplace(&made->id, made);
                                 return true;
@@ -361,7 +359,9 @@ EBOHOST_EXPORT int32_t EboHostLiveBlocks(void) {
     });
 }
 
-EBOHOST_EXPORT int32_t EboHostMisuses(void) { return services::misuses.load(); }
+EBOHOST_EXPORT int32_t EboHostMisuses(void) {
+    return services::misuses.load();
+}
 
 EBOHOST_EXPORT int64_t EboHostCalls(int32_t service) {
     if (service < 0 || service >= EBOHOST_SERVICE_COUNT) return 0;
@@ -372,7 +372,9 @@ EBOHOST_EXPORT void EboHostResetCalls(void) {
     for (auto &c : services::calls) c.store(0);
 }
 
-EBOHOST_EXPORT void EboHostFailDaNewAt(int32_t n) { services::newFailure.Arm(n); }
+EBOHOST_EXPORT void EboHostFailDaNewAt(int32_t n) {
+    services::newFailure.Arm(n);
+}
 EBOHOST_EXPORT void EboHostFailCreateIdAt(int32_t n) {
     services::createIdFailure.Arm(n);
 }

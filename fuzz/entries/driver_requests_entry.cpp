@@ -18,7 +18,7 @@
 #include "fuzz_host.h"
 #include "header_files.h"
 #include "input_parts.h"
-#include "scratch_dir.h"
+#include "scratch_files.h"
 
 namespace fuzz {
 

@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "files/text_helpers.h"
-#include "scratch_dir.h"
+#include "scratch_files.h"
 
 namespace fuzz {
 

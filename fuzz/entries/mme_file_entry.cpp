@@ -9,7 +9,7 @@
 #include "fuzz_entries.h"
 #include "input_parts.h"
 #include "matrix_walk.h"
-#include "scratch_dir.h"
+#include "scratch_files.h"
 
 namespace fuzz {
 

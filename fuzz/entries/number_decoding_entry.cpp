@@ -19,7 +19,7 @@
 #include "fuzz_entries.h"
 #include "input_parts.h"
 #include "platform/file_io.h"
-#include "scratch_dir.h"
+#include "scratch_files.h"
 
 namespace fuzz {
 

@@ -9,11 +9,12 @@
 #include <vector>
 
 #include "check.h"
+#include "common/header_text.h"
 #include "driver/meas_file_driver.h"
 #include "fuzz_entries.h"
 #include "fuzz_host.h"
 #include "input_parts.h"
-#include "scratch_dir.h"
+#include "scratch_files.h"
 
 namespace fuzz {
 
@@ -21,13 +22,15 @@ namespace {
 
 constexpr size_t kMaxParts = 17;
 
-constexpr std::string_view kOwnHeader =
-    "#BEGINGLOBALHEADER\r\n1,WINDOWS\r\n102,first\r\n102,second\r\n106,named\r\n"
-    "#ENDGLOBALHEADER\r\n"
-    "#BEGINCHANNELHEADER\r\n200,time\r\n210,IMPLICIT\r\n214,REAL64\r\n220,5\r\n241,0.5\r\n"
-    "#ENDCHANNELHEADER\r\n"
-    "#BEGINCHANNELHEADER\r\n200,force\r\n210,EXPLICIT\r\n211,f.i16\r\n214,INT16\r\n220,2\r\n"
-    "#ENDCHANNELHEADER\r\n";
+// Two comments and a comment name, an implicit channel and one of two INT16
+// values in f.i16.
+const std::string &OwnHeader() {
+    static const std::string text = ebotest::HeaderText(
+        {.global = {"1,WINDOWS", "102,first", "102,second", "106,named"},
+         .channels = {{"200,time", "210,IMPLICIT", "214,REAL64", "220,5", "241,0.5"},
+                      {"200,force", "210,EXPLICIT", "211,f.i16", "214,INT16", "220,2"}}});
+    return text;
+}
 
 // Resolves key; answers the id (the caller releases it) or null, with the
 // status code in code.
@@ -83,7 +86,7 @@ int PersistentKey(const uint8_t *data, size_t size) {
     EmptyScratchDirectory();
     const int64_t before = LiveHostObjects();
     std::vector<std::string_view> parts = SplitParts(AsText(data, size), kMaxParts);
-    const std::string path = WriteScratchFile("m.dat", parts[0].empty() ? kOwnHeader : parts[0]);
+    const std::string path = WriteScratchFile("m.dat", parts[0].empty() ? OwnHeader() : parts[0]);
     WriteScratchFile("f.i16", std::string_view("\x01\x00\x02\x00", 4));
     {
         DriverStatus status{-1, nullptr};

@@ -8,11 +8,12 @@
 #include <vector>
 
 #include "check.h"
+#include "common/header_text.h"
 #include "driver/meas_file_driver.h"
 #include "files/meas_matrix.h"
 #include "fuzz_entries.h"
 #include "input_parts.h"
-#include "scratch_dir.h"
+#include "scratch_files.h"
 #include "xml/attribute_map.h"
 #include "xml/callback_registry.h"
 #include "xml/parameter_request.h"
@@ -133,7 +134,7 @@ void AskDriver(const std::string &path, std::string_view request) {
         // Opens a header of our own (no file of the machine is read), then
         // takes the path, from which the methods answer.
         static const std::string header =
-            WriteScratchFile("x.dat", "#BEGINGLOBALHEADER\r\n1,WIN\r\n#ENDGLOBALHEADER\r\n");
+            WriteScratchFile("x.dat", ebotest::HeaderText({.global = {"1,WIN"}}));
         std::string own = header;
         d.ParameterSet(own, &status);
         d.Initialize(&status);

@@ -15,9 +15,9 @@ namespace ebotest {
 inline const std::string kEnglishLine = "EBOEXTENDED {@:ENGLISH}";
 
 struct HeaderShape {
-    std::vector<std::string> preamble;               // lines before the global section
-    std::vector<std::string> global;                 // inside the global section
-    std::vector<std::vector<std::string>> channels;  // inside each channel section
+    std::vector<std::string> preamble = {};               // lines before the global section
+    std::vector<std::string> global = {};                 // inside the global section
+    std::vector<std::vector<std::string>> channels = {};  // inside each channel section
 };
 
 inline std::vector<std::string> HeaderLines(const HeaderShape &shape) {
@@ -40,10 +40,9 @@ inline std::string HeaderText(const HeaderShape &shape) {
 // The lines of an implicit REAL64 channel: count values from start in steps
 // of step (the numbers as they are to stand in the file).
 inline std::vector<std::string> ImplicitChannel(const std::string &name, const std::string &count,
-                                                const std::string &start,
-                                                const std::string &step) {
-    return {"200," + name, "210,IMPLICIT", "214,REAL64", "220," + count,
-            "240," + start, "241," + step};
+                                                const std::string &start, const std::string &step) {
+    return {"200," + name,  "210,IMPLICIT", "214,REAL64",
+            "220," + count, "240," + start, "241," + step};
 }
 
 }  // namespace ebotest

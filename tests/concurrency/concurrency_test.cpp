@@ -16,8 +16,9 @@
 #include <unordered_map>
 #include <vector>
 
-#include "boundary.h"
+#include "../common/header_text.h"
 #include "../common/scratch_dir.h"
+#include "boundary.h"
 
 namespace ebotest {
 namespace {
@@ -38,11 +39,8 @@ void Put32f(std::string &bytes, float v) {
     bytes.append(raw, 4);
 }
 
-std::string Lines(const std::vector<std::string> &lines) {
-    std::string text;
-    for (const std::string &line : lines) text += line + "\r\n";
-    return text;
-}
+using mme_test::Key;
+using mme_test::Lines;
 
 // A header with an implicit time channel, an INT16 channel of its own data
 // file and two REAL32 channels interleaved in a block file, and comments;
@@ -59,84 +57,33 @@ void WriteMeasurement(const testing_support::ScratchDir &dir, const std::string 
     dir.Write(stem + ".i16", ints);
     dir.Write(stem + ".r32", rows);
     const std::string n = std::to_string(count);
-    dir.Write(stem + ".dat", Lines({"#BEGINGLOBALHEADER",
-                                    "1,WINDOWS concurrency test",
-                                    "2,1.0",
-                                    "101,Run " + std::to_string(variant),
-                                    "102,first comment",
-                                    "102,second",
-                                    "103,tester",
-                                    "104,01.02.2024",
-                                    "105,10:20:30",
-                                    "106,one",
-                                    "106,two",
-                                    "110,dd.mm.yyyy hh:nn:ss",
-                                    "111,-9999",
-                                    "112,High -> Low",
-                                    "#ENDGLOBALHEADER",
-                                    "#BEGINCHANNELHEADER",
-                                    "200,Zeit",
-                                    "202,s",
-                                    "210,IMPLIZIT",
-                                    "213,KANAL",
-                                    "214,REAL64",
-                                    "220," + n,
-                                    "240,0",
-                                    "241,0.01",
-                                    "260,Zeit",
-                                    "#ENDCHANNELHEADER",
-                                    "#BEGINCHANNELHEADER",
-                                    "200,Kraft",
-                                    "202,N",
-                                    "210,EXPLIZIT",
-                                    "211," + stem + ".i16",
-                                    "213,KANAL",
-                                    "214,INT16",
-                                    "220," + n,
-                                    "221,1",
-                                    "240,0.5",
-                                    "241,2",
-                                    "#ENDCHANNELHEADER",
-                                    "#BEGINCHANNELHEADER",
-                                    "200,Druck",
-                                    "202,bar",
-                                    "210,EXPLIZIT",
-                                    "211," + stem + ".r32",
-                                    "213,BLOCK",
-                                    "214,REAL32",
-                                    "220," + n,
-                                    "221,1",
-                                    "222,2",
-                                    "254,-9999",
-                                    "#ENDCHANNELHEADER",
-                                    "#BEGINCHANNELHEADER",
-                                    "200,Weg",
-                                    "202,mm",
-                                    "210,EXPLIZIT",
-                                    "211," + stem + ".r32",
-                                    "213,BLOCK",
-                                    "214,REAL32",
-                                    "220," + n,
-                                    "221,2",
-                                    "222,2",
-                                    "254,-9999",
-                                    "#ENDCHANNELHEADER"}));
+    dir.Write(
+        stem + ".dat",
+        HeaderText(
+            {.global = {"1,WINDOWS concurrency test", "2,1.0", "101,Run " + std::to_string(variant),
+                        "102,first comment", "102,second", "103,tester", "104,01.02.2024",
+                        "105,10:20:30", "106,one", "106,two", "110,dd.mm.yyyy hh:nn:ss",
+                        "111,-9999", "112,High -> Low"},
+             .channels = {{"200,Zeit", "202,s", "210,IMPLIZIT", "213,KANAL", "214,REAL64",
+                           "220," + n, "240,0", "241,0.01", "260,Zeit"},
+                          {"200,Kraft", "202,N", "210,EXPLIZIT", "211," + stem + ".i16",
+                           "213,KANAL", "214,INT16", "220," + n, "221,1", "240,0.5", "241,2"},
+                          {"200,Druck", "202,bar", "210,EXPLIZIT", "211," + stem + ".r32",
+                           "213,BLOCK", "214,REAL32", "220," + n, "221,1", "222,2", "254,-9999"},
+                          {"200,Weg", "202,mm", "210,EXPLIZIT", "211," + stem + ".r32", "213,BLOCK",
+                           "214,REAL32", "220," + n, "221,2", "222,2", "254,-9999"}}}));
 }
 
 // An MME channel list with two channels of one timing and one of another.
 void WriteMme(const testing_support::ScratchDir &dir, const std::string &stem) {
-    auto key = [](std::string k, const std::string &v) {
-        k.resize(28, ' ');
-        return k + ":" + v;
-    };
     dir.Write(stem + ".chn",
-              Lines({key("Number of channels", "3"), key("Name of channel 001", "Head X"),
-                     key("Name of channel 002", "Head Y"), key("Name of channel 003", "Chest")}));
+              Lines({Key("Number of channels", "3"), Key("Name of channel 001", "Head X"),
+                     Key("Name of channel 002", "Head Y"), Key("Name of channel 003", "Chest")}));
     for (int c = 1; c <= 3; ++c) {
         std::vector<std::string> lines = {
-            key("Channel code", "CODE" + std::to_string(c)), key("Unit", "g"),
-            key("Sampling interval", c == 3 ? "0.001" : "0.0001"),
-            key("Time of first sample", "-0.01"), key("Number of samples", "120")};
+            Key("Channel code", "CODE" + std::to_string(c)), Key("Unit", "g"),
+            Key("Sampling interval", c == 3 ? "0.001" : "0.0001"),
+            Key("Time of first sample", "-0.01"), Key("Number of samples", "120")};
         for (int i = 0; i < 120; ++i) lines.push_back(std::to_string(c * 0.25 * (i % 9) - 1));
         char name[16];
         std::snprintf(name, sizeof name, ".%03d", c);

@@ -15,8 +15,7 @@ namespace ebotest {
 namespace {
 
 // The measurements are written once for the whole suite; no test changes them.
-class HostFailureTest : public BoundaryTest,
-                        public ::testing::WithParamInterface<FileRequest> {
+class HostFailureTest : public BoundaryTest, public ::testing::WithParamInterface<FileRequest> {
 protected:
     static void SetUpTestSuite() {
         dir_ = std::make_unique<testing_support::ScratchDir>();
@@ -62,8 +61,8 @@ TEST_F(HostFailureTest, TheLoopMeetsFailuresWhereServicesAreUsed) {
     EXPECT_EQ(RunFailureLoop(header_, channels, kCreateId), 4);
 }
 
-INSTANTIATE_TEST_SUITE_P(AllRequests, HostFailureTest, ::testing::ValuesIn(EveryRequestOnBothFiles()),
-                         FileRequestName{});
+INSTANTIATE_TEST_SUITE_P(AllRequests, HostFailureTest,
+                         ::testing::ValuesIn(EveryRequestOnBothFiles()), FileRequestName{});
 
 }  // namespace
 }  // namespace ebotest

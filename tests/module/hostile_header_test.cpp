@@ -14,8 +14,9 @@
 #include <string>
 #include <vector>
 
-#include "boundary.h"
+#include "../common/header_text.h"
 #include "../common/scratch_dir.h"
+#include "boundary.h"
 
 #ifndef _WIN32
 #include <sys/stat.h>
@@ -29,23 +30,15 @@ using testing_support::ScratchDir;
 constexpr double kNoValue = 1.1111111e300;  // the host's double no-value default
 const double kNaN = std::numeric_limits<double>::quiet_NaN();
 
-std::string Lines(const std::vector<std::string> &lines) {
-    std::string text;
-    for (const std::string &line : lines) text += line + "\r\n";
-    return text;
-}
+using mme_test::Lines;
 
+// A header of the given channel sections, its global section "1,WINDOWS" and
+// the lines of global.
 std::string Header(const std::vector<std::vector<std::string>> &channels,
                    const std::vector<std::string> &global = {}) {
-    std::vector<std::string> lines = {"#BEGINGLOBALHEADER", "1,WINDOWS"};
-    lines.insert(lines.end(), global.begin(), global.end());
-    lines.push_back("#ENDGLOBALHEADER");
-    for (const auto &channel : channels) {
-        lines.push_back("#BEGINCHANNELHEADER");
-        lines.insert(lines.end(), channel.begin(), channel.end());
-        lines.push_back("#ENDCHANNELHEADER");
-    }
-    return Lines(lines);
+    HeaderShape shape{.global = {"1,WINDOWS"}, .channels = channels};
+    shape.global.insert(shape.global.end(), global.begin(), global.end());
+    return HeaderText(shape);
 }
 
 template <typename T>
@@ -62,11 +55,6 @@ std::vector<std::string> Explicit(const std::string &file, const std::string &ty
                                       "220," + count};
     lines.insert(lines.end(), more.begin(), more.end());
     return lines;
-}
-
-std::string MmeKey(std::string key, const std::string &value) {
-    key.resize(28, ' ');
-    return key + ":" + value;
 }
 
 // One request and what must come back: the status code, and when given the
@@ -306,8 +294,8 @@ std::vector<HostileCase> Cases() {
                       {"EBOChannel", 0, "name", 1, 1, EBODRIV_OK, 1, {}, 1}}});
     cases.push_back({"mme_channel_count_beyond_the_list",
                      [=](const ScratchDir &dir) {
-                         return dir.Write("m.chn",
-                                          Lines({MmeKey("Number of channels", "100000000")}));
+                         return dir.Write(
+                             "m.chn", Lines({mme_test::Key("Number of channels", "100000000")}));
                      },
                      EBODRIV_FILE_ERROR,
                      -1,
@@ -315,7 +303,8 @@ std::vector<HostileCase> Cases() {
     cases.push_back({"mme_channel_counts_adding_up_beyond_the_list",
                      [=](const ScratchDir &dir) {
                          // Every count line adds its channels.
-                         std::vector<std::string> lines(4, MmeKey("Number of channels", "60000"));
+                         std::vector<std::string> lines(
+                             4, mme_test::Key("Number of channels", "60000"));
                          return dir.Write("m.chn", Lines(lines));
                      },
                      EBODRIV_FILE_ERROR,
@@ -324,9 +313,10 @@ std::vector<HostileCase> Cases() {
     cases.push_back(
         {"mme_sample_count_of_2147483647",
          [=](const ScratchDir &dir) {
-             dir.Write("m.001", Lines({MmeKey("Number of samples", "2147483647"), "1", "2"}));
-             return dir.Write("m.chn", Lines({MmeKey("Number of channels", "1"),
-                                              MmeKey("Name of channel 001", "x")}));
+             dir.Write("m.001",
+                       Lines({mme_test::Key("Number of samples", "2147483647"), "1", "2"}));
+             return dir.Write("m.chn", Lines({mme_test::Key("Number of channels", "1"),
+                                              mme_test::Key("Name of channel 001", "x")}));
          },
          EBODRIV_OK,
          2,

@@ -101,7 +101,7 @@ TEST_F(InstanceIndexTest, KeysAreNumberedAcrossDriverObjects) {
 }
 
 TEST_F(InstanceIndexTest, RefreshKeepsKeysAndRereadsTheComments) {
-    ScratchHeader header(HeaderLines({"102,first"}, {"A", "B"}));
+    ScratchHeader header(ScratchHeaderLines({"102,first"}, {"A", "B"}));
     Driver d;
     ASSERT_EQ(d.Open(header.path()), EBODRIV_OK);
     Status st;
@@ -109,7 +109,7 @@ TEST_F(InstanceIndexTest, RefreshKeepsKeysAndRereadsTheComments) {
     const std::vector<uint32_t> before = Keys(List(d, "EBOChannel", 0, 0));
     ASSERT_EQ(before.size(), 2u);
 
-    header.Write(HeaderLines({"102,first", "102,second"}, {"A2", "B", "C"}));
+    header.Write(ScratchHeaderLines({"102,first", "102,second"}, {"A2", "B", "C"}));
     EXPECT_EQ(Api().IndRefresh(d), 1);
     EXPECT_EQ(CountInstances(d, "DataSetComment", st.ptr()), 2);
     ValueRecord comments("dataset_comments", 1, 10);

@@ -312,7 +312,7 @@ TEST_P(DateTextTest, ReadsDateAndTimeByTheHeadersFormat) {
     if (c.format != nullptr) global.push_back(std::string("110,") + c.format);
     if (c.date != nullptr) global.push_back(std::string("104,") + c.date);
     if (c.time != nullptr) global.push_back(std::string("105,") + c.time);
-    ScratchHeader header(HeaderLines(global, {"x"}));
+    ScratchHeader header(ScratchHeaderLines(global, {"x"}));
     Driver d;
     ASSERT_EQ(d.Open(header.path()), EBODRIV_OK);
     Status st;

@@ -6,6 +6,8 @@
 #include <filesystem>
 #include <fstream>
 
+#include "../common/header_text.h"
+
 namespace ebotest {
 
 namespace {
@@ -35,22 +37,17 @@ ScratchHeader::~ScratchHeader() {
 
 void ScratchHeader::Write(const std::vector<std::string> &lines) {
     std::ofstream out(path_, std::ios::binary | std::ios::trunc);
-    for (const std::string &line : lines) out << line << "\r\n";
+    out << mme_test::Lines(lines);
     if (!out) ADD_FAILURE() << "cannot write " << path_;
 }
 
-std::vector<std::string> HeaderLines(const std::vector<std::string> &globalLines,
-                                     const std::vector<std::string> &channelNames) {
-    std::vector<std::string> lines = {"EBOEXTENDED {@:ENGLISH}", "#BEGINGLOBALHEADER",
-                                      "1,WINDOWS scratch"};
-    lines.insert(lines.end(), globalLines.begin(), globalLines.end());
-    lines.push_back("#ENDGLOBALHEADER");
-    for (const std::string &name : channelNames) {
-        lines.insert(lines.end(),
-                     {"#BEGINCHANNELHEADER", "200," + name, "210,IMPLICIT", "214,REAL64", "220,100",
-                      "240,0", "241,0.5", "#ENDCHANNELHEADER"});
-    }
-    return lines;
+std::vector<std::string> ScratchHeaderLines(const std::vector<std::string> &globalLines,
+                                            const std::vector<std::string> &channelNames) {
+    HeaderShape shape{.preamble = {kEnglishLine}, .global = {"1,WINDOWS scratch"}};
+    shape.global.insert(shape.global.end(), globalLines.begin(), globalLines.end());
+    for (const std::string &name : channelNames)
+        shape.channels.push_back(ImplicitChannel(name, "100", "0", "0.5"));
+    return ebotest::HeaderLines(shape);
 }
 
 }  // namespace ebotest

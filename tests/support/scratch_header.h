@@ -26,7 +26,7 @@ private:
 // The lines of a header: an English language line, the global section with
 // globalLines, and one implicit channel section (100 values from 0 in steps
 // of 0.5) per channel name.
-std::vector<std::string> HeaderLines(const std::vector<std::string> &globalLines,
-                                     const std::vector<std::string> &channelNames);
+std::vector<std::string> ScratchHeaderLines(const std::vector<std::string> &globalLines,
+                                            const std::vector<std::string> &channelNames);
 
 }  // namespace ebotest

@@ -15,8 +15,8 @@
 #include <string>
 #include <vector>
 
-#include "files/header_reader.h"
 #include "../common/scratch_dir.h"
+#include "files/header_reader.h"
 
 #ifndef _WIN32
 #include <sys/stat.h>

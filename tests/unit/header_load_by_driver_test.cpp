@@ -5,8 +5,8 @@
 
 #include <string>
 
-#include "driver/meas_file_driver.h"
 #include "../common/scratch_dir.h"
+#include "driver/meas_file_driver.h"
 
 namespace {
 

@@ -15,9 +15,9 @@
 #include <string>
 #include <vector>
 
+#include "../common/scratch_dir.h"
 #include "comma_locale.h"
 #include "platform/message_box.h"
-#include "../common/scratch_dir.h"
 
 namespace {
 

@@ -1,14 +1,14 @@
 // File status and reading through the platform layer: only regular files are
 // opened (a device or a FIFO never blocks the reader), and sizes and offsets
 // beyond 4 GiB work on the 32-bit target as well.
-#include "platform/file_io.h"
-#include "../common/scratch_dir.h"
-
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <fstream>
 #include <string>
+
+#include "../common/scratch_dir.h"
+#include "platform/file_io.h"
 
 #ifndef _WIN32
 #include <sys/stat.h>

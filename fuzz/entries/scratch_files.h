@@ -1,6 +1,7 @@
 // The directory of this process in which an entry writes the files of one
-// input. Made on first use below the temporary directory (TMPDIR), emptied
-// before each input, removed when the process ends normally.
+// input (the tests' scratch directory): made on first use below the temporary
+// directory (TMPDIR), emptied before each input, removed when the process
+// ends normally.
 #pragma once
 
 #include <string>

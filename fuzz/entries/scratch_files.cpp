@@ -1,13 +1,10 @@
-#include "scratch_dir.h"
+#include "scratch_files.h"
 
-#include <atomic>
-#include <chrono>
 #include <filesystem>
-#include <fstream>
-#include <random>
 #include <string_view>
 #include <system_error>
 
+#include "common/scratch_dir.h"
 #include "platform/ascii.h"
 #include "platform/debug_output.h"
 #include "platform/message_box.h"
@@ -18,48 +15,21 @@ namespace {
 
 namespace fs = std::filesystem;
 
-class Scratch {
-public:
-    Scratch() {
-        std::error_code error;
-        fs::path base = fs::temp_directory_path(error);
-        if (error) base = ".";
-        std::random_device device;
-        uint64_t unique =
-            (static_cast<uint64_t>(device()) << 32) ^
-            static_cast<uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count());
-        for (int attempt = 0;; ++attempt) {
-            dir_ = base / ("ebodriv-fuzz-" + std::to_string(unique + attempt));
-            if (fs::create_directory(dir_, error) && !error) break;
-        }
-        text_ = dir_.generic_string() + "/";
-    }
-    ~Scratch() {
-        std::error_code ignored;
-        fs::remove_all(dir_, ignored);
-    }
-    const fs::path &Dir() const { return dir_; }
-    const std::string &Text() const { return text_; }
-
-private:
-    fs::path dir_;
-    std::string text_;
-};
-
-Scratch &TheScratch() {
-    static Scratch scratch;
+const testing_support::ScratchDir &TheScratch() {
+    static const testing_support::ScratchDir scratch;
     return scratch;
 }
 
 }  // namespace
 
 const std::string &ScratchDirectory() {
-    return TheScratch().Text();
+    static const std::string path = TheScratch().Path();
+    return path;
 }
 
 void EmptyScratchDirectory() {
     std::error_code error;
-    for (fs::directory_iterator it(TheScratch().Dir(), error), end; !error && it != end;
+    for (fs::directory_iterator it(TheScratch().Path(), error), end; !error && it != end;
          it.increment(error)) {
         std::error_code ignored;
         fs::remove_all(it->path(), ignored);
@@ -67,10 +37,7 @@ void EmptyScratchDirectory() {
 }
 
 std::string WriteScratchFile(std::string_view name, std::string_view bytes) {
-    std::string path = ScratchDirectory() + std::string(name);
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-    return path;
+    return TheScratch().Write(name, bytes);
 }
 
 bool IsHarmlessFileName(std::string_view name) {
