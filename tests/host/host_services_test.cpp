@@ -43,6 +43,20 @@ void ExpectNullOrHostText(const char *held, const char *text) {
     EXPECT_STREQ(held, text);
 }
 
+// A text service on a host string variable holding initial (a host string,
+// or null): afterwards it holds null or a host string with expected, and the
+// host counts one string for it exactly when it holds one.
+template <typename Call>
+void ReplacingCall(int64_t n, const char *initial, Call &&call, const char *expected) {
+    char *target = initial != nullptr ? EboHostNewString(initial) : nullptr;
+    const Live before;
+    WithFailureAt(n, [&] { call(&target); });
+    ExpectNullOrHostText(target, expected);
+    const int32_t held = (target != nullptr ? 1 : 0) - (initial != nullptr ? 1 : 0);
+    EXPECT_EQ(EboHostLiveStrings(), before.strings + held);
+    EboHostFreeString(target);
+}
+
 struct ServiceCase {
     const char *what;
     // Prepares, calls the service with the n-th allocation failing, checks
@@ -53,42 +67,25 @@ struct ServiceCase {
 const ServiceCase kCases[] = {
     {"DaSetString into an empty variable",
      [](int64_t n) {
-         char *target = nullptr;
          const char *text = "measured";
-         const Live before;
-         WithFailureAt(n, [&] { services::SetString(&target, &text); });
-         ExpectNullOrHostText(target, "measured");
-         EXPECT_EQ(EboHostLiveStrings(), before.strings + (target != nullptr ? 1 : 0));
-         EboHostFreeString(target);
+         ReplacingCall(n, nullptr, [&](char **target) { services::SetString(target, &text); },
+                       "measured");
      }},
     {"DaSetString over a host string",
      [](int64_t n) {
-         char *target = EboHostNewString("old");
          const char *text = "new";
-         const Live before;
-         WithFailureAt(n, [&] { services::SetString(&target, &text); });
-         ExpectNullOrHostText(target, "new");
-         EXPECT_EQ(EboHostLiveStrings(), before.strings - (target == nullptr ? 1 : 0));
-         EboHostFreeString(target);
+         ReplacingCall(n, "old", [&](char **target) { services::SetString(target, &text); },
+                       "new");
      }},
     {"DaAppendString",
      [](int64_t n) {
-         char *target = EboHostNewString("head ");
          const char *text = "tail";
-         const Live before;
-         WithFailureAt(n, [&] { services::AppendString(&target, &text); });
-         ExpectNullOrHostText(target, "head tail");
-         EXPECT_EQ(EboHostLiveStrings(), before.strings - (target == nullptr ? 1 : 0));
-         EboHostFreeString(target);
+         ReplacingCall(n, "head ", [&](char **target) { services::AppendString(target, &text); },
+                       "head tail");
      }},
     {"DaClearString",
      [](int64_t n) {
-         char *target = EboHostNewString("full");
-         const Live before;
-         WithFailureAt(n, [&] { services::ClearString(&target); });
-         ExpectNullOrHostText(target, "");
-         EXPECT_EQ(EboHostLiveStrings(), before.strings - (target == nullptr ? 1 : 0));
-         EboHostFreeString(target);
+         ReplacingCall(n, "full", [](char **target) { services::ClearString(target); }, "");
      }},
     {"DaSetStringArray",
      [](int64_t n) {
