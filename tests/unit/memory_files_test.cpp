@@ -18,7 +18,7 @@
 #include "files/meas_matrix.h"
 #include "files/mme_reader.h"
 #include "platform/full_path.h"
-#include "scratch_dir.h"
+#include "../common/scratch_dir.h"
 
 namespace {
 
