@@ -40,13 +40,16 @@ def write_measurement(directory, count):
 
 
 def best_of(runs, work):
-    times = []
+    """Best wall-clock time, best CPU time of the process (steadier on a
+    loaded machine) and every wall-clock time."""
+    times, cpu = [], []
     for _ in range(runs):
-        begin = time.perf_counter()
+        begin, begin_cpu = time.perf_counter(), time.process_time()
         result = work()
         times.append(time.perf_counter() - begin)
+        cpu.append(time.process_time() - begin_cpu)
         del result
-    return min(times), times
+    return min(times), min(cpu), times
 
 
 def main():
@@ -64,16 +67,20 @@ def main():
             # Same values, or the comparison says nothing.
             if not np.array_equal(channel.values(), baseline()):
                 sys.exit("the package and numpy read different values")
-            package, package_runs = best_of(args.runs, channel.values)
-            numpy_time, numpy_runs = best_of(args.runs, baseline)
+            package, package_cpu, package_runs = best_of(args.runs, channel.values)
+            numpy_time, numpy_cpu, numpy_runs = best_of(args.runs, baseline)
         megabytes = args.count * 8 / 1e6
         print("channel: %d INT16 values (%d MB as float64), portions of %d, best of %d runs"
               % (args.count, megabytes, measurement.PORTION, args.runs))
-        print("ebodriv  Channel.values()            %8.3f s  %7.0f MB/s  (runs: %s)"
-              % (package, megabytes / package, " ".join("%.3f" % t for t in package_runs)))
-        print("numpy    fromfile * factor + offset  %8.3f s  %7.0f MB/s  (runs: %s)"
-              % (numpy_time, megabytes / numpy_time, " ".join("%.3f" % t for t in numpy_runs)))
-        print("ratio    ebodriv / numpy             %8.2f" % (package / numpy_time))
+        print("                                      wall      CPU     MB/s  (wall of each run)")
+        print("ebodriv  Channel.values()            %6.3f s  %6.3f s  %6.0f  (%s)"
+              % (package, package_cpu, megabytes / package,
+                 " ".join("%.3f" % t for t in package_runs)))
+        print("numpy    fromfile * factor + offset  %6.3f s  %6.3f s  %6.0f  (%s)"
+              % (numpy_time, numpy_cpu, megabytes / numpy_time,
+                 " ".join("%.3f" % t for t in numpy_runs)))
+        print("ratio    ebodriv / numpy             %6.2f    %6.2f"
+              % (package / numpy_time, package_cpu / numpy_cpu))
     finally:
         shutil.rmtree(directory, ignore_errors=True)
 
