@@ -22,12 +22,12 @@ enum class ApplicationEntity {
 
 // The canonical spellings, used where the driver itself makes ids or looks
 // keys up (relation attributes, the id attribute).
-inline constexpr const char *kMeasurementEntity = "EBOMatrix";
-inline constexpr const char *kChannelEntity = "EBOChannel";
-inline constexpr const char *kSubmatrixEntity = "submatrix";
-inline constexpr const char *kLocalColumnEntity = "localcolumn";
-inline constexpr const char *kDoubleSequenceEntity = "double_sequence";
-inline constexpr const char *kCommentEntity = "DataSetComment";
+inline constexpr char kMeasurementEntity[] = "EBOMatrix";
+inline constexpr char kChannelEntity[] = "EBOChannel";
+inline constexpr char kSubmatrixEntity[] = "submatrix";
+inline constexpr char kLocalColumnEntity[] = "localcolumn";
+inline constexpr char kDoubleSequenceEntity[] = "double_sequence";
+inline constexpr char kCommentEntity[] = "DataSetComment";
 
 // The entity a name selects, comparing without regard to letter case; None
 // for any other name.

@@ -2,13 +2,9 @@
 // the reader, its data type as a DT_* name, its extent, and the numbered
 // channel attribute values cleaned of the channel's no-value markers.
 #include <cstdint>
-#include <string_view>
 
-#include "driver/application_entity.h"
+#include "driver/attribute_table.h"
 #include "driver/channel_data_type.h"
-#include "driver/meas_file_driver.h"
-#include "driver/references.h"
-#include "platform/ascii.h"
 #include "plugin/status.h"
 #include "plugin/value_record.h"
 
@@ -16,14 +12,7 @@ namespace driver {
 
 namespace {
 
-// The digit after prefix in attribute ("chnattrint3" -> 3), when it lies in
-// 1 ... last and ends the name; 0 otherwise.
-int NumberedAttribute(std::string_view attribute, std::string_view prefix, int last) {
-    if (attribute.size() != prefix.size() + 1 || attribute.substr(0, prefix.size()) != prefix)
-        return 0;
-    const int n = attribute.back() - '0';
-    return n >= 1 && n <= last ? n : 0;
-}
+using Source = const ValueSource &;
 
 // A symbol character of a channel stored as text: its first byte, or status
 // 71 and nothing when the header gives none.
@@ -35,90 +24,98 @@ void FillSymbol(ToValueDa *value, const std::string &symbol, DriverStatus *statu
     plugin::FillValue(value, static_cast<uint8_t>(symbol[0]));
 }
 
+template <std::string (EboFile::TOMeasMatrix::*SymbolOf)(int)>
+void SymbolGet(Source s, int32_t p, ToValueDa *value, DriverStatus *status) {
+    FillSymbol(value, (s.reader.*SymbolOf)(p), status);
+}
+
+// Channel attribute integer, text and value Number (counted from 1).
+template <int Number>
+int32_t AttrInt(Source s, int32_t p) {
+    return static_cast<int32_t>(s.reader.GetFileChnAttrInt(p, Number - 1));
+}
+template <int Number>
+std::string AttrTxt(Source s, int32_t p) {
+    return s.reader.GetFileChnAttrTxt(p, Number - 1);
+}
+template <int Number>
+double AttrVal(Source s, int32_t p) {
+    double v = s.reader.GetRegVar(p, Number - 1);
+    ReplaceChannelNoValues(s, p, &v, 1);
+    return v;
+}
+
+std::string DataTypeOf(Source s, int32_t p) {
+    const std::string format = s.reader.GetChannelDataType(p);
+    return format.empty() ? std::string("DT_DOUBLE") : ChannelDataTypeName(format);
+}
+
+constexpr ValueShape kSingle = ValueShape::Single;
+// The storage properties answer for any start.
+constexpr ValueShape kAnyStart = ValueShape::SingleAnyStart;
+
+using R = EboFile::TOMeasMatrix;
+
+// clang-format off
+constexpr AttributeRow kRows[] = {
+    {"name", kSingle, Fill<+[](Source s, int32_t p) { return s.reader.GetChannelName(p); }>},
+    {"id", kSingle, Fill<+[](Source s, int32_t p) {
+         return IdAttributeValue(s.index.KeyOf(p, kChannelEntity)); }>},
+    {"description", kSingle, Fill<+[](Source s, int32_t p) { return s.reader.GetChannelComment(p); }>},
+    {"unit_string", kSingle, Fill<+[](Source s, int32_t p) { return s.reader.GetUnitName(p); }>},
+    {"filename", kSingle, Fill<+[](Source s, int32_t p) { return s.reader.GetChannelDatFile(p); }>},
+    {"storage_mode", kAnyStart, Fill<+[](Source s, int32_t p) {
+         return s.reader.GetFileChnStorageMode(p); }>},
+    {"bitmask", kSingle, Fill<+[](Source s, int32_t p) {
+         return static_cast<int32_t>(s.reader.GetFileChnBitmask(p)); }>},
+    {"no_of_values", kSingle, Fill<+[](Source s, int32_t p) {
+         return static_cast<int32_t>(s.reader.GetValueCount(p)); }>},
+    {"pointer_1st_val", kAnyStart, Fill<+[](Source s, int32_t p) {
+         return static_cast<int32_t>(s.reader.GetFileChnPointer1stValue(p)); }>},
+    {"offset_for_block", kAnyStart, Fill<+[](Source s, int32_t p) {
+         return static_cast<int32_t>(s.reader.GetFileChnOffsetForBlock(p)); }>},
+    {"local_ascii_pointer", kAnyStart, Fill<+[](Source s, int32_t p) {
+         return static_cast<int32_t>(s.reader.GetFileChnLocalAsciiPointer(p)); }>},
+    {"channelnumber", kSingle, Fill<+[](Source, int32_t p) {
+         return static_cast<int32_t>(static_cast<int64_t>(p) + 1); }>},
+    {"separator_char", kSingle, SymbolGet<&R::GetFileChnSeperatorSymbol>},
+    {"decimal_char", kSingle, SymbolGet<&R::GetFileChnDecimalSymbol>},
+    {"exponent_char", kSingle, SymbolGet<&R::GetFileChnExponentSymbol>},
+    {"novalues", kAnyStart, Fill<+[](Source s, int32_t p) {
+         return s.reader.GetFileChnKeywordForNoValues(p); }>},
+    {"monotone", kSingle, Fill<+[](Source s, int32_t p) { return s.reader.GetFileChnMomoKey(p); }>},
+    {"novalue", kSingle, Fill<+[](Source s, int32_t p) { return s.reader.GetChannelNoValue(p); }>},
+    {"display", kSingle, Fill<+[](Source s, int32_t p) {
+         return std::string(s.reader.GetChannelDisplayType(p) != 0 ? "time" : "numeric"); }>},
+    {"minimum", kSingle, Fill<+[](Source s, int32_t p) { return ExtentOf(s, p).minimum; }>},
+    {"maximum", kSingle, Fill<+[](Source s, int32_t p) { return ExtentOf(s, p).maximum; }>},
+    {"rank", kSingle, Fill<+[](Source, int32_t) { return int32_t{0}; }>},
+    {"datatype", kSingle, Fill<DataTypeOf>},
+    {"local_columns", kSingle, ChannelReferenceGet<kLocalColumnEntity>},
+    {"measurement", kSingle, MeasurementReferenceGet},
+    {"chndatatype", kSingle, Fill<+[](Source s, int32_t p) { return s.reader.GetChannelDataType(p); }>},
+    {"ChnAttrInt1", kSingle, Fill<AttrInt<1>>},
+    {"ChnAttrInt2", kSingle, Fill<AttrInt<2>>},
+    {"ChnAttrInt3", kSingle, Fill<AttrInt<3>>},
+    {"ChnAttrInt4", kSingle, Fill<AttrInt<4>>},
+    {"ChnAttrInt5", kSingle, Fill<AttrInt<5>>},
+    {"ChnAttrTxt1", kSingle, Fill<AttrTxt<1>>},
+    {"ChnAttrTxt2", kSingle, Fill<AttrTxt<2>>},
+    {"ChnAttrVal1", kSingle, Fill<AttrVal<1>>},
+    {"ChnAttrVal2", kSingle, Fill<AttrVal<2>>},
+    {"ChnAttrVal3", kSingle, Fill<AttrVal<3>>},
+    {"ChnAttrVal4", kSingle, Fill<AttrVal<4>>},
+    {"ChnAttrVal5", kSingle, Fill<AttrVal<5>>},
+    {"ChnAttrVal6", kSingle, Fill<AttrVal<6>>},
+};
+// clang-format on
+
 }  // namespace
 
-void ToMeasFileDriver::ChannelValuesGet(int32_t p, ToValueDa *value, DriverStatus *status) {
-    const std::string attribute = platform::ToLowerAscii(plugin::ValueAttribute(value));
-    EboFile::TOMeasMatrix &r = *reader_;
-    using plugin::FillValue;
-
-    // The storage properties answer for any start.
-    if (attribute == "storage_mode") {
-        FillValue(value, r.GetFileChnStorageMode(p));
-        return;
-    }
-    if (attribute == "pointer_1st_val") {
-        FillValue(value, static_cast<int32_t>(r.GetFileChnPointer1stValue(p)));
-        return;
-    }
-    if (attribute == "offset_for_block") {
-        FillValue(value, static_cast<int32_t>(r.GetFileChnOffsetForBlock(p)));
-        return;
-    }
-    if (attribute == "local_ascii_pointer") {
-        FillValue(value, static_cast<int32_t>(r.GetFileChnLocalAsciiPointer(p)));
-        return;
-    }
-    if (attribute == "novalues") {
-        FillValue(value, r.GetFileChnKeywordForNoValues(p));
-        return;
-    }
-
-    // Every other attribute has exactly one value, delivered only for start 1.
-    if (value->start != 1) return;
-    if (attribute == "name") {
-        FillValue(value, r.GetChannelName(p));
-    } else if (attribute == "id") {
-        FillValue(value, IdAttributeValue(KeyOf(p, kChannelEntity)));
-    } else if (attribute == "description") {
-        FillValue(value, r.GetChannelComment(p));
-    } else if (attribute == "unit_string") {
-        FillValue(value, r.GetUnitName(p));
-    } else if (attribute == "filename") {
-        FillValue(value, r.GetChannelDatFile(p));
-    } else if (attribute == "bitmask") {
-        FillValue(value, static_cast<int32_t>(r.GetFileChnBitmask(p)));
-    } else if (attribute == "no_of_values") {
-        FillValue(value, static_cast<int32_t>(r.GetValueCount(p)));
-    } else if (attribute == "separator_char") {
-        FillSymbol(value, r.GetFileChnSeperatorSymbol(p), status);
-    } else if (attribute == "decimal_char") {
-        FillSymbol(value, r.GetFileChnDecimalSymbol(p), status);
-    } else if (attribute == "exponent_char") {
-        FillSymbol(value, r.GetFileChnExponentSymbol(p), status);
-    } else if (attribute == "monotone") {
-        FillValue(value, r.GetFileChnMomoKey(p));
-    } else if (attribute == "novalue") {
-        FillValue(value, r.GetChannelNoValue(p));
-    } else if (attribute == "display") {
-        FillValue(value, std::string(r.GetChannelDisplayType(p) != 0 ? "time" : "numeric"));
-    } else if (attribute == "minimum") {
-        FillValue(value, ChannelExtent(p).minimum);
-    } else if (attribute == "maximum") {
-        FillValue(value, ChannelExtent(p).maximum);
-    } else if (attribute == "rank") {
-        FillValue(value, int32_t{0});
-    } else if (attribute == "datatype") {
-        const std::string format = r.GetChannelDataType(p);
-        FillValue(value, format.empty() ? std::string("DT_DOUBLE") : ChannelDataTypeName(format));
-    } else if (attribute == "local_columns") {
-        DeliverReference(value, ChannelReference(p, kLocalColumnEntity, status));
-    } else if (attribute == "measurement") {
-        DeliverReference(value, MeasurementReference(status));
-    } else if (attribute == "channelnumber") {
-        FillValue(value, static_cast<int32_t>(static_cast<int64_t>(p) + 1));
-    } else if (attribute == "chndatatype") {
-        FillValue(value, r.GetChannelDataType(p));
-    } else if (int n = NumberedAttribute(attribute, "chnattrint", 5)) {
-        FillValue(value, static_cast<int32_t>(r.GetFileChnAttrInt(p, n - 1)));
-    } else if (int n = NumberedAttribute(attribute, "chnattrtxt", 2)) {
-        FillValue(value, r.GetFileChnAttrTxt(p, n - 1));
-    } else if (int n = NumberedAttribute(attribute, "chnattrval", 6)) {
-        double v = r.GetRegVar(p, n - 1);
-        ReplaceNoValues(&v, 1, p);
-        FillValue(value, v);
-    }
-    // Any other name: the record stays as the host passed it.
+// Any other name leaves the record as the host passed it.
+const EntityAttributes &ChannelAttributes() {
+    static constexpr EntityAttributes kAttributes{kRows, false};
+    return kAttributes;
 }
 
 }  // namespace driver

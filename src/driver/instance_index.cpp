@@ -1,9 +1,5 @@
-// The instance index: instance keys per (entity name, index), the ids made
-// for them through the host, and the comment table of the open file.
 #include "driver/instance_index.h"
 
-#include "driver/application_entity.h"
-#include "driver/meas_file_driver.h"
 #include "plugin/host_services.h"
 #include "plugin/status.h"
 
@@ -20,20 +16,20 @@ uint32_t DrawInstanceKey() {
     return key;
 }
 
-ToInstExIdDa *ToMeasFileDriver::MakeInstanceId(const std::string &name, int32_t index,
-                                               const std::string &entity, DriverStatus *status) {
+ToInstExIdDa *InstanceIndex::MakeId(const std::string &name, int32_t position,
+                                    const std::string &entity, DriverStatus *status) {
     uint32_t key = 0;
     try {
-        std::unique_ptr<std::map<int32_t, uint32_t>> &inner = entityKeys_[entity];
+        std::unique_ptr<std::map<int32_t, uint32_t>> &inner = keysByEntity_[entity];
         if (!inner) inner = std::make_unique<std::map<int32_t, uint32_t>>();
         // The entry is made (holding 0, "no key") before a key is drawn, and
-        // gets its key only once the key is recorded in the key index too,
+        // gets its key only once the key is recorded with its position too,
         // so that lack of memory on the way leaves no half-recorded key.
-        uint32_t &recorded = inner->try_emplace(index, 0).first->second;
+        uint32_t &recorded = inner->try_emplace(position, 0).first->second;
         key = recorded;
         if (key == 0) {
             key = DrawInstanceKey();
-            keyIndex_[key] = index;
+            positions_[key] = position;
             recorded = key;
         }
     } catch (const std::bad_alloc &) {
@@ -43,32 +39,25 @@ ToInstExIdDa *ToMeasFileDriver::MakeInstanceId(const std::string &name, int32_t 
     return plugin::HostCreateId(name, key, entity, status);
 }
 
-int32_t ToMeasFileDriver::IndexOfKey(uint32_t key) const {
-    auto found = keyIndex_.find(key);
-    return found == keyIndex_.end() ? 0 : found->second;
+int32_t InstanceIndex::PositionOfKey(uint32_t key) const {
+    auto found = positions_.find(key);
+    return found == positions_.end() ? 0 : found->second;
 }
 
-int32_t ToMeasFileDriver::IndexOfId(const ToInstExIdDa *id) const {
-    return id == nullptr ? 0 : IndexOfKey(id->key);
+int32_t InstanceIndex::PositionOf(const ToInstExIdDa *id) const {
+    return id == nullptr ? 0 : PositionOfKey(id->key);
 }
 
-uint32_t ToMeasFileDriver::KeyOf(int32_t index, const std::string &entity) const {
-    auto inner = entityKeys_.find(entity);
-    if (inner == entityKeys_.end() || !inner->second) return 0;
-    auto found = inner->second->find(index);
+uint32_t InstanceIndex::KeyOf(int32_t position, const std::string &entity) const {
+    auto inner = keysByEntity_.find(entity);
+    if (inner == keysByEntity_.end() || !inner->second) return 0;
+    auto found = inner->second->find(position);
     return found == inner->second->end() ? 0 : found->second;
 }
 
-CommentTable ReadCommentTable(EboFile::TOMeasMatrix &reader) {
-    CommentTable comments;
-    const int n = reader.GetDataSetCommentCount();
-    for (int i = 0; i < n; ++i) {
-        std::string name, text;
-        if (!reader.GetDataSetCommentName(i, name)) name.clear();
-        if (!reader.GetDataSetComment(i, text)) text.clear();
-        if (!name.empty() || !text.empty()) comments[i] = {std::move(name), std::move(text)};
-    }
-    return comments;
+void InstanceIndex::Clear() {
+    keysByEntity_.clear();
+    positions_.clear();
 }
 
 }  // namespace driver

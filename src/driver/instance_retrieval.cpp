@@ -70,7 +70,7 @@ void ToMeasFileDriver::ApplicationInstancesGet(const std::string &entity, int32_
     if (kind == ApplicationEntity::None) return;
     if (kind == ApplicationEntity::Measurement) {
         if (held == 0 && skip == 0) {
-            ids[0] = reinterpret_cast<uintptr_t>(MakeInstanceId(fileTitle_, 1, entity, status));
+            ids[0] = reinterpret_cast<uintptr_t>(index_.MakeId(fileTitle_, 1, entity, status));
             *n = 1;
         }
         // The measurement is always answered with success, also when the
@@ -96,7 +96,7 @@ void ToMeasFileDriver::ApplicationInstancesGet(const std::string &entity, int32_
         for (int32_t k = 0; k < held; ++k) {
             const uintptr_t entry = ids[k];
             const uint64_t wide = entry;  // entries are pointer-sized, keys 32-bit
-            const int32_t index = wide > UINT32_MAX ? 0 : IndexOfKey(static_cast<uint32_t>(wide));
+            const int32_t index = wide > UINT32_MAX ? 0 : index_.PositionOfKey(static_cast<uint32_t>(wide));
             if (index == i) {
                 ids[k] = ids[held - 1];
                 ids[held - 1] = entry;
@@ -119,7 +119,7 @@ void ToMeasFileDriver::ApplicationInstancesGet(const std::string &entity, int32_
         }
         // A failing id leaves its code in the status and an empty handle in
         // its place; the listing goes on.
-        scratch.Add(MakeInstanceId(name, i, entity, status));
+        scratch.Add(index_.MakeId(name, i, entity, status));
         if (static_cast<int32_t>(scratch.Size()) == max) break;
     }
     const std::vector<ToInstExIdDa *> made = scratch.Release();

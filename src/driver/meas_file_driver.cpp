@@ -12,7 +12,7 @@ ToMeasFileDriver::ToMeasFileDriver(int32_t unused, DriverStatus *status)
 }
 
 ToMeasFileDriver::~ToMeasFileDriver() {
-    entityKeys_.clear();
+    index_.Clear();
     reader_.reset();
     nameMappings_.Clear();
 }

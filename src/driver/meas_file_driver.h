@@ -4,7 +4,7 @@
 #pragma once
 
 #include "driver/instance_index.h"
-#include "driver/no_values.h"
+#include "driver/value_source.h"
 #include "files/meas_matrix.h"
 #include "model/name_map.h"
 #include "plugin/driver_base.h"
@@ -62,71 +62,25 @@ private:
     int32_t FilePathGet(std::string &text);
     int32_t NiceDescriptionGet(std::string &text);
 
-    // Instance index (instance_index.cpp). Ids are made only through
-    // MakeInstanceId and turned back into indexes only through IndexOfId.
-    ToInstExIdDa *MakeInstanceId(const std::string &name, int32_t index, const std::string &entity,
-                                 DriverStatus *status);
-    int32_t IndexOfKey(uint32_t key) const;
-    int32_t IndexOfId(const ToInstExIdDa *id) const;
-    uint32_t KeyOf(int32_t index, const std::string &entity) const;
-
     // The answers for the six application entities, reached when the
     // name-mapping environment declines a request.
     void ApplicationInstancesCount(const std::string &entity, int32_t *count,
-                                   DriverStatus *status);  // instance_retrieval.cpp
+                                   DriverStatus *status);
     void ApplicationInstancesGet(const std::string &entity, int32_t skip, int32_t max,
                                  int32_t *skipped, uintptr_t *ids, int32_t *n,
-                                 DriverStatus *status);  // instance_retrieval.cpp
-    void ApplicationValuesGet(ToInstExIdDa *id, ToValueDa *value,
-                              DriverStatus *status);  // value_dispatch.cpp
-    void ApplicationValuesCount(ToInstExIdDa *id, const std::string &attribute, int32_t *count,
-                                DriverStatus *status);  // value_counting.cpp
+                                 DriverStatus *status);
 
-    // Attribute values per entity; p is the channel or comment position.
-    void MeasurementValuesGet(ToValueDa *value, DriverStatus *status);  // measurement_values.cpp
-    void ChannelValuesGet(int32_t p, ToValueDa *value, DriverStatus *status);  // channel_values.cpp
-    void SubmatrixValuesGet(int32_t p, ToValueDa *value,
-                            DriverStatus *status);  // sequence_values.cpp
-    void LocalColumnValuesGet(int32_t p, ToValueDa *value,
-                              DriverStatus *status);  // sequence_values.cpp
-    void DoubleSequenceValuesGet(int32_t p, ToValueDa *value,
-                                 DriverStatus *status);  // sequence_values.cpp
-    void CommentValuesGet(int32_t p, ToValueDa *value, DriverStatus *status);  // comment_values.cpp
-
-    // Shared by the values of a channel's entities.
-    struct Extent {
-        double minimum;
-        double maximum;
-    };
-    // The extent of channel p as its minimum and maximum attributes deliver
-    // it (channel_extent.cpp).
-    Extent ChannelExtent(int32_t p);
-    // An id for position p of entity, and one for the measurement
-    // (references.cpp).
-    ToInstExIdDa *ChannelReference(int32_t p, const char *entity, DriverStatus *status);
-    ToInstExIdDa *MeasurementReference(DriverStatus *status);
-    // The two no-value markers of channel p, and the replacement of the
-    // values that match them by the host's double no-value default
-    // (no_values.cpp).
-    NoValueMarkers NoValueMarkersOf(int32_t p);
-    void ReplaceNoValues(double *values, int64_t n, int32_t p);
-    // The generation parameters of local column p (sequence_values.cpp).
-    void GenerationParametersGet(int32_t p, ToValueDa *value);
-    // Values first ... first + count - 1 of channel p, within its values
-    // (channel_range.cpp).
-    bool ReadChannelRange(int32_t p, int64_t first, int64_t count, double *out);
-
-    // Measurement relation lists (measurement_values.cpp).
-    void ChannelReferencesGet(const char *entity, ToValueDa *value, DriverStatus *status);
-    void CommentReferencesGet(ToValueDa *value, DriverStatus *status);
+    // What the attribute values are read from; only while a reader is open.
+    ValueSource Source() {
+        return {*reader_, index_, noValues_, comments_, filePath_, fileTitle_};
+    }
 
     std::unique_ptr<EboFile::TOMeasMatrix> reader_;
     std::string filePath_;
     std::string fileTitle_;
     xml::TOCallbackRegistry parameterMethods_;
     plugin::NoValueDefaults noValues_;
-    KeyToIndex keyIndex_;
-    EntityKeys entityKeys_;
+    InstanceIndex index_;
     CommentTable comments_;
     model::NameMapEnvironment nameMappings_;
 };

@@ -1,11 +1,8 @@
 // The attribute values of the measurement (EBOMatrix): global header
 // properties, its date and time read with the header's own time format, and
 // the relation lists to its channels, submatrices and data-set comments.
-#include "driver/application_entity.h"
+#include "driver/attribute_table.h"
 #include "driver/date_text.h"
-#include "driver/meas_file_driver.h"
-#include "platform/ascii.h"
-#include "plugin/host_services.h"
 #include "plugin/pending_ids.h"
 #include "plugin/status.h"
 #include "plugin/value_record.h"
@@ -17,14 +14,12 @@ namespace driver {
 
 namespace {
 
+using Source = const ValueSource &;
+
 std::string GlobalText(EboFile::TOMeasMatrix &reader, int number) {
     std::string text;
     if (!reader.GetGlobalText(number, text)) text.clear();
     return text;
-}
-
-std::string AddText(EboFile::TOMeasMatrix &reader, int number) {
-    return reader.GetAddText(number);
 }
 
 // The date or time text of global text number read against the header's
@@ -35,71 +30,27 @@ DateValue DateOfGlobalText(EboFile::TOMeasMatrix &reader, int number) {
     return plugin::ToDateValue(f.year, f.month, f.day, f.hour, f.minute, f.second);
 }
 
-}  // namespace
-
-void ToMeasFileDriver::MeasurementValuesGet(ToValueDa *value, DriverStatus *status) {
-    const std::string attribute = platform::ToLowerAscii(plugin::TextOf(value->attribute));
-
-    // The relation lists are ranged: they answer for any start.
-    if (attribute == "measurement_quantities")
-        return ChannelReferencesGet(kChannelEntity, value, status);
-    if (attribute == "submatrices") return ChannelReferencesGet(kSubmatrixEntity, value, status);
-    if (attribute == "dataset_comments") return CommentReferencesGet(value, status);
-
-    // Every other attribute has exactly one value, delivered only for start 1.
-    if (value->start != 1) return;
-    EboFile::TOMeasMatrix &r = *reader_;
-    using plugin::FillValue;
-    if (attribute == "name") {
-        FillValue(value, fileTitle_);
-    } else if (attribute == "id") {
-        FillValue(value, IdAttributeValue(KeyOf(1, kMeasurementEntity)));
-    } else if (attribute == "description" || attribute == "title") {
-        FillValue(value, GlobalText(r, 1));
-    } else if (attribute == "author") {
-        FillValue(value, GlobalText(r, 3));
-    } else if (attribute == "date") {
-        FillValue(value, DateOfGlobalText(r, 4));
-    } else if (attribute == "time") {
-        FillValue(value, DateOfGlobalText(r, 5));
-    } else if (attribute == "filename") {
-        FillValue(value, filePath_);
-    } else if (attribute == "origin_keyword") {
-        FillValue(value, r.GetOriginKeyword());
-    } else if (attribute == "revision_number") {
-        FillValue(value, r.GetRevisionNumber());
-    } else if (attribute == "time_format") {
-        FillValue(value, r.GetTimeFormat());
-    } else if (attribute == "novalue") {
-        FillValue(value, r.GetNoValue());
-    } else if (attribute == "byte_order") {
-        FillValue(value, r.GetByteOrder());
-    } else if (attribute == "font_name") {
-        FillValue(value, r.GetFontName());
-    } else if (attribute == "font_size") {
-        FillValue(value, static_cast<int32_t>(r.GetFontSize()));
-    } else if (attribute == "prop_font_name") {
-        FillValue(value, r.GetPropFontName());
-    } else if (attribute == "prop_font_size") {
-        FillValue(value, static_cast<int32_t>(r.GetPropFontSize()));
-    } else if (attribute == "addtxt1") {
-        FillValue(value, AddText(r, 1));
-    } else if (attribute == "addtxt2") {
-        FillValue(value, AddText(r, 2));
-    } else if (attribute == "addtxt3") {
-        FillValue(value, AddText(r, 3));
-    } else if (attribute == "addtxt4") {
-        FillValue(value, AddText(r, 4));
-    }
-    // Any other name: the record stays as the host passed it.
+template <int Number>
+std::string GlobalTextValue(Source s, int32_t) {
+    return GlobalText(s.reader, Number);
 }
 
-void ToMeasFileDriver::ChannelReferencesGet(const char *entity, ToValueDa *value,
-                                            DriverStatus *status) {
+template <int Number>
+DateValue DateValueOf(Source s, int32_t) {
+    return DateOfGlobalText(s.reader, Number);
+}
+
+template <int Number>
+std::string AddTextValue(Source s, int32_t) {
+    int number = Number;
+    return s.reader.GetAddText(number);
+}
+
+void ChannelReferencesGet(Source s, const char *entity, ToValueDa *value, DriverStatus *status) {
     // Computed in 64 bits: start + requested must not overflow, so that a
     // huge requested count is simply cut at the last channel.
     const int64_t start = value->start;
-    const int64_t total = reader_->GetChannelCount();
+    const int64_t total = s.reader.GetChannelCount();
     if (start < 1 || total < start) return;
     int64_t count = value->requested;
     if (start + count - 1 > total) count = total - start + 1;
@@ -113,7 +64,7 @@ void ToMeasFileDriver::ChannelReferencesGet(const char *entity, ToValueDa *value
     plugin::PendingIds handles(static_cast<size_t>(count));
     for (int64_t i = 0; i < count; ++i) {
         const int32_t p = static_cast<int32_t>(start - 1 + i);
-        ToInstExIdDa *handle = MakeInstanceId(reader_->GetChannelName(p), p, entityName, status);
+        ToInstExIdDa *handle = s.index.MakeId(s.reader.GetChannelName(p), p, entityName, status);
         handles.Add(handle);
         // All or nothing: when an id fails, the ids made for this list go back
         // to the host, newest first, and nothing is filled. A host that gives
@@ -129,13 +80,13 @@ void ToMeasFileDriver::ChannelReferencesGet(const char *entity, ToValueDa *value
     handles.Deliver(value);
 }
 
-void ToMeasFileDriver::CommentReferencesGet(ToValueDa *value, DriverStatus *status) {
+void CommentReferencesGet(Source s, int32_t, ToValueDa *value, DriverStatus *status) {
     const int64_t start = value->start;
     const int64_t requested = value->requested;
     if (start < 1) return;
-    plugin::PendingIds handles(comments_.size());
+    plugin::PendingIds handles(s.comments.size());
     int64_t skip = start - 1;
-    for (const auto &[position, entry] : comments_) {
+    for (const auto &[position, entry] : s.comments) {
         if (static_cast<int64_t>(handles.Size()) >= requested) break;
         if (skip > 0) {
             --skip;
@@ -145,9 +96,60 @@ void ToMeasFileDriver::CommentReferencesGet(ToValueDa *value, DriverStatus *stat
         const std::string instanceName =
             name.empty() ? "Comment" + std::to_string(static_cast<int64_t>(position) + 1) : name;
         // A failing id is delivered as the empty handle; its code stays.
-        handles.Add(MakeInstanceId(instanceName, position, kCommentEntity, status));
+        handles.Add(s.index.MakeId(instanceName, position, kCommentEntity, status));
     }
     handles.Deliver(value);
+}
+
+int32_t ChannelCount(Source s, int32_t) { return s.reader.GetChannelCount(); }
+
+int32_t CommentCount(Source s, int32_t) { return static_cast<int32_t>(s.comments.size()); }
+
+constexpr ValueShape kSingle = ValueShape::Single;
+constexpr ValueShape kRanged = ValueShape::Ranged;
+
+// clang-format off
+constexpr AttributeRow kRows[] = {
+    {"name", kSingle, Fill<+[](Source s, int32_t) { return s.fileTitle; }>},
+    {"id", kSingle, Fill<+[](Source s, int32_t) {
+         return IdAttributeValue(s.index.KeyOf(1, kMeasurementEntity)); }>},
+    {"description", kSingle, Fill<GlobalTextValue<1>>},
+    {"measurement_quantities", kRanged,
+     [](Source s, int32_t, ToValueDa *v, DriverStatus *st) {
+         ChannelReferencesGet(s, kChannelEntity, v, st); }, ChannelCount},
+    {"submatrices", kRanged,
+     [](Source s, int32_t, ToValueDa *v, DriverStatus *st) {
+         ChannelReferencesGet(s, kSubmatrixEntity, v, st); }, ChannelCount},
+    {"filename", kSingle, Fill<+[](Source s, int32_t) { return s.filePath; }>},
+    {"origin_keyword", kSingle, Fill<+[](Source s, int32_t) { return s.reader.GetOriginKeyword(); }>},
+    {"revision_number", kSingle, Fill<+[](Source s, int32_t) { return s.reader.GetRevisionNumber(); }>},
+    {"title", kSingle, Fill<GlobalTextValue<1>>},
+    {"dataset_comments", kRanged, CommentReferencesGet, CommentCount},
+    {"author", kSingle, Fill<GlobalTextValue<3>>},
+    {"date", kSingle, Fill<DateValueOf<4>>},
+    {"time", kSingle, Fill<DateValueOf<5>>},
+    {"time_format", kSingle, Fill<+[](Source s, int32_t) { return s.reader.GetTimeFormat(); }>},
+    {"novalue", kSingle, Fill<+[](Source s, int32_t) { return s.reader.GetNoValue(); }>},
+    {"byte_order", kSingle, Fill<+[](Source s, int32_t) { return s.reader.GetByteOrder(); }>},
+    {"font_name", kSingle, Fill<+[](Source s, int32_t) { return s.reader.GetFontName(); }>},
+    {"font_size", kSingle, Fill<+[](Source s, int32_t) {
+         return static_cast<int32_t>(s.reader.GetFontSize()); }>},
+    {"prop_font_name", kSingle, Fill<+[](Source s, int32_t) { return s.reader.GetPropFontName(); }>},
+    {"prop_font_size", kSingle, Fill<+[](Source s, int32_t) {
+         return static_cast<int32_t>(s.reader.GetPropFontSize()); }>},
+    {"addtxt1", kSingle, Fill<AddTextValue<1>>},
+    {"addtxt2", kSingle, Fill<AddTextValue<2>>},
+    {"addtxt3", kSingle, Fill<AddTextValue<3>>},
+    {"addtxt4", kSingle, Fill<AddTextValue<4>>},
+};
+// clang-format on
+
+}  // namespace
+
+// Any other name leaves the record as the host passed it.
+const EntityAttributes &MeasurementAttributes() {
+    static constexpr EntityAttributes kAttributes{kRows, false};
+    return kAttributes;
 }
 
 }  // namespace driver

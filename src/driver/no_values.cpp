@@ -2,8 +2,6 @@
 
 #include <cmath>
 
-#include "driver/meas_file_driver.h"
-
 namespace driver {
 
 namespace {
@@ -30,14 +28,6 @@ void ReplaceNoValues(double *values, int64_t n, const NoValueMarkers &markers, d
     }
     for (int64_t i = 0; i < n; ++i)
         if (IsNoValue(values[i], markers)) values[i] = replacement;
-}
-
-NoValueMarkers ToMeasFileDriver::NoValueMarkersOf(int32_t p) {
-    return {reader_->GetChannelNoValue(p), reader_->GetMarkedNoValue(p)};
-}
-
-void ToMeasFileDriver::ReplaceNoValues(double *values, int64_t n, int32_t p) {
-    driver::ReplaceNoValues(values, n, NoValueMarkersOf(p), noValues_.doubleValue);
 }
 
 }  // namespace driver

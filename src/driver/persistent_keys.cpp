@@ -61,7 +61,7 @@ void ToMeasFileDriver::GetPersistentInstanceKey(ToInstExIdDa *id, std::string &k
         return;
     }
     // In 64 bits: position + 1 of the largest index must not wrap.
-    const int64_t p = IndexOfId(id);
+    const int64_t p = index_.PositionOf(id);
     key = entity + ' ' + std::to_string(CountsFromOne(entity) ? p + 1 : p);
     plugin::SetCode(status, EBODRIV_OK);
 }
@@ -102,7 +102,7 @@ void ToMeasFileDriver::GetInstanceByPersistentInstanceKey(std::string &key, ToIn
     }
 
     plugin::SetCode(status, EBODRIV_OK);
-    ToInstExIdDa *id = MakeInstanceId(name, index, entity, status);
+    ToInstExIdDa *id = index_.MakeId(name, index, entity, status);
     // The host gave no id and no reason: reported as lack of memory, as
     // elsewhere, rather than as success with an empty handle.
     if (id == nullptr && plugin::GetCode(status) == EBODRIV_OK)
