@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "check.h"
+#include "driver/attribute_table.h"
 #include "driver/meas_file_driver.h"
 #include "fuzz_entries.h"
 #include "fuzz_host.h"
@@ -31,72 +32,24 @@ struct EntityAttributes {
     std::vector<const char *> attributes;
 };
 
+// Every attribute the driver's table of entity answers, and one it does not.
+std::vector<const char *> AttributesOf(const char *entity) {
+    std::vector<const char *> names;
+    for (const driver::AttributeRow &row :
+         driver::AttributesOf(driver::ApplicationEntityOf(entity)).rows)
+        names.push_back(row.name.data());
+    names.push_back("nosuch");
+    return names;
+}
+
 const std::vector<EntityAttributes> &Entities() {
     static const std::vector<EntityAttributes> entities = {
-        {"EBOMatrix",
-         {"name",
-          "id",
-          "description",
-          "filename",
-          "measurement_quantities",
-          "submatrices",
-          "dataset_comments",
-          "origin_keyword",
-          "revision_number",
-          "time_format",
-          "novalue",
-          "byte_order",
-          "font_name",
-          "font_size",
-          "prop_font_name",
-          "prop_font_size",
-          "addtxt1",
-          "addtxt4",
-          "title",
-          "author",
-          "date",
-          "time",
-          "nosuch"}},
-        {"EBOChannel",
-         {"name",
-          "id",
-          "description",
-          "unit_string",
-          "filename",
-          "storage_mode",
-          "bitmask",
-          "no_of_values",
-          "pointer_1st_val",
-          "offset_for_block",
-          "local_ascii_pointer",
-          "separator_char",
-          "decimal_char",
-          "exponent_char",
-          "novalues",
-          "monotone",
-          "novalue",
-          "display",
-          "minimum",
-          "maximum",
-          "rank",
-          "datatype",
-          "local_columns",
-          "measurement",
-          "channelnumber",
-          "chndatatype",
-          "ChnAttrInt1",
-          "ChnAttrInt5",
-          "ChnAttrTxt1",
-          "ChnAttrTxt2",
-          "ChnAttrVal1",
-          "ChnAttrVal6",
-          "nosuch"}},
-        {"submatrix", {"name", "id", "number_of_rows", "local_columns", "measurement", "nosuch"}},
-        {"localcolumn",
-         {"name", "id", "independent", "minimum", "maximum", "sequence_representation",
-          "generation_parameters", "values", "submatrix", "measurement_quantity", "nosuch"}},
-        {"double_sequence", {"values", "nosuch"}},
-        {"DataSetComment", {"name", "description", "CommentIndex", "EBOMatrix", "id", "nosuch"}},
+        {"EBOMatrix", AttributesOf("EBOMatrix")},
+        {"EBOChannel", AttributesOf("EBOChannel")},
+        {"submatrix", AttributesOf("submatrix")},
+        {"localcolumn", AttributesOf("localcolumn")},
+        {"double_sequence", AttributesOf("double_sequence")},
+        {"DataSetComment", AttributesOf("DataSetComment")},
         {"ebochannel", {"name", "maximum"}},
         {"environment", {"name", "id"}},
         {"name_map", {"name", "id"}},
@@ -106,11 +59,14 @@ const std::vector<EntityAttributes> &Entities() {
     return entities;
 }
 
-// Attributes with many values, read over more ranges.
+// Attributes with many values, read over more ranges: those of any entity
+// whose values come in ranges.
 bool IsRanged(std::string_view attribute) {
-    for (std::string_view ranged : {"values", "generation_parameters", "measurement_quantities",
-                                    "submatrices", "dataset_comments"})
-        if (attribute == ranged) return true;
+    for (const EntityAttributes &e : Entities()) {
+        const driver::AttributeRow *row = driver::FindAttribute(
+            driver::AttributesOf(driver::ApplicationEntityOf(e.entity)), attribute);
+        if (row != nullptr && row->shape == driver::ValueShape::Ranged) return true;
+    }
     return false;
 }
 

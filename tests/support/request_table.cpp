@@ -1,5 +1,7 @@
 #include "request_table.h"
 
+#include "driver/attribute_table.h"
+
 #include <cctype>
 #include <iomanip>
 #include <sstream>
@@ -13,90 +15,16 @@ constexpr int32_t kUntouchedType = 77;
 // Room for the ids of one listing: more than any entity of the test files has.
 constexpr int32_t kListRoom = 256;
 
-const char *const kMatrixAttributes[] = {"name",
-                                         "id",
-                                         "description",
-                                         "filename",
-                                         "origin_keyword",
-                                         "revision_number",
-                                         "time_format",
-                                         "novalue",
-                                         "byte_order",
-                                         "font_name",
-                                         "font_size",
-                                         "prop_font_name",
-                                         "prop_font_size",
-                                         "addtxt1",
-                                         "addtxt2",
-                                         "addtxt3",
-                                         "addtxt4",
-                                         "title",
-                                         "author",
-                                         "date",
-                                         "time",
-                                         "measurement_quantities",
-                                         "submatrices",
-                                         "dataset_comments",
-                                         "no_such_attribute"};
-
-const char *const kChannelAttributes[] = {"name",
-                                          "id",
-                                          "description",
-                                          "unit_string",
-                                          "filename",
-                                          "storage_mode",
-                                          "bitmask",
-                                          "no_of_values",
-                                          "pointer_1st_val",
-                                          "offset_for_block",
-                                          "local_ascii_pointer",
-                                          "separator_char",
-                                          "decimal_char",
-                                          "exponent_char",
-                                          "novalues",
-                                          "monotone",
-                                          "novalue",
-                                          "display",
-                                          "minimum",
-                                          "maximum",
-                                          "rank",
-                                          "datatype",
-                                          "local_columns",
-                                          "measurement",
-                                          "channelnumber",
-                                          "chndatatype",
-                                          "ChnAttrInt1",
-                                          "ChnAttrInt2",
-                                          "ChnAttrInt3",
-                                          "ChnAttrInt4",
-                                          "ChnAttrInt5",
-                                          "ChnAttrTxt1",
-                                          "ChnAttrTxt2",
-                                          "ChnAttrVal1",
-                                          "ChnAttrVal2",
-                                          "ChnAttrVal3",
-                                          "ChnAttrVal4",
-                                          "ChnAttrVal5",
-                                          "ChnAttrVal6",
-                                          "no_such_attribute"};
-
-const char *const kSubmatrixAttributes[] = {"name",          "id",          "number_of_rows",
-                                            "local_columns", "measurement", "no_such_attribute"};
-
-const char *const kLocalColumnAttributes[] = {"name",
-                                              "id",
-                                              "independent",
-                                              "minimum",
-                                              "maximum",
-                                              "sequence_representation",
-                                              "generation_parameters",
-                                              "values",
-                                              "submatrix",
-                                              "measurement_quantity",
-                                              "no_such_attribute"};
-
-const char *const kCommentAttributes[] = {"name",      "description", "CommentIndex",
-                                          "EBOMatrix", "id",          "no_such_attribute"};
+// The attribute names the driver's table of entity answers, spelled as the
+// model spells them, and one it does not know.
+std::vector<const char *> AttributesOf(const char *entity) {
+    std::vector<const char *> names;
+    for (const driver::AttributeRow &row :
+         driver::AttributesOf(driver::ApplicationEntityOf(entity)).rows)
+        names.push_back(row.name.data());
+    names.push_back("no_such_attribute");
+    return names;
+}
 
 struct EntityAttributes {
     const char *entity;
@@ -125,17 +53,12 @@ std::vector<Request> BuildRequests() {
     // channel (implicit, channel storage, block storage, a channel of an MME
     // set whose file is missing, a generated time channel) and comment.
     const std::vector<EntityAttributes> table = {
-        {"EBOMatrix", {std::begin(kMatrixAttributes), std::end(kMatrixAttributes)}, {0}},
-        {"EBOChannel", {std::begin(kChannelAttributes), std::end(kChannelAttributes)}, {1}},
-        {"EBOChannel", {"name", "minimum", "maximum", "datatype", "local_columns"}, {0, 2, 3}},
-        {"submatrix", {std::begin(kSubmatrixAttributes), std::end(kSubmatrixAttributes)}, {1}},
-        {"localcolumn",
-         {std::begin(kLocalColumnAttributes), std::end(kLocalColumnAttributes)},
-         {0, 1, 2, 3}},
-        {"double_sequence", {"values", "no_such_attribute"}, {0, 1, 2, 3}},
-        {"DataSetComment",
-         {std::begin(kCommentAttributes), std::end(kCommentAttributes)},
-         {0, 2, 3}},
+        {"EBOMatrix", AttributesOf("EBOMatrix"), {0}},
+        {"EBOChannel", AttributesOf("EBOChannel"), {0, 1, 2, 3}},
+        {"submatrix", AttributesOf("submatrix"), {1}},
+        {"localcolumn", AttributesOf("localcolumn"), {0, 1, 2, 3}},
+        {"double_sequence", AttributesOf("double_sequence"), {0, 1, 2, 3}},
+        {"DataSetComment", AttributesOf("DataSetComment"), {0, 2, 3}},
         {"environment", {"entity_mapping", "no_such_attribute"}, {0}},
         {"name_map",
          {"entity_name", "alias_names", "attribute_mapping", "no_such_attribute"},
@@ -163,18 +86,19 @@ std::vector<Request> BuildRequests() {
         int32_t position;
         const char *attribute;
     };
-    const Ranged ranged[] = {
-        {"EBOMatrix", 0, "measurement_quantities"},
-        {"EBOMatrix", 0, "submatrices"},
-        {"EBOMatrix", 0, "dataset_comments"},
-        {"localcolumn", 0, "generation_parameters"},
-        {"double_sequence", 1, "values"},
-        {"double_sequence", 2, "values"},
-        {"double_sequence", 0, "values"},
-        {"name_map", 0, "attribute_mapping"},
-        {"name_map", 1, "alias_names"},
-        {"environment", 0, "entity_mapping"},
-    };
+    std::vector<Ranged> ranged;
+    const std::pair<const char *, std::vector<int32_t>> rangedAt[] = {
+        {"EBOMatrix", {0}}, {"localcolumn", {0}}, {"double_sequence", {1, 2, 0}}};
+    for (const auto &[entity, positions] : rangedAt) {
+        for (const driver::AttributeRow &row :
+             driver::AttributesOf(driver::ApplicationEntityOf(entity)).rows) {
+            if (row.shape != driver::ValueShape::Ranged) continue;
+            for (int32_t position : positions) ranged.push_back({entity, position, row.name.data()});
+        }
+    }
+    ranged.insert(ranged.end(), {{"name_map", 0, "attribute_mapping"},
+                                 {"name_map", 1, "alias_names"},
+                                 {"environment", 0, "entity_mapping"}});
     const std::pair<int32_t, int32_t> portions[] = {{1, 1000}, {2, 3}, {5, 1}, {1000, 5}};
     for (const Ranged &r : ranged) {
         for (const auto &[start, requested] : portions) {
