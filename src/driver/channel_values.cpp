@@ -4,7 +4,7 @@
 #include <cstdint>
 
 #include "driver/attribute_table.h"
-#include "driver/channel_data_type.h"
+#include "platform/ascii.h"
 #include "plugin/status.h"
 #include "plugin/value_record.h"
 
@@ -45,6 +45,30 @@ double AttrVal(Source s, int32_t p) {
     return v;
 }
 
+// The DT_* type of a channel's values, by the name of their stored number
+// format: the type a host would use to hold them without loss. Compared
+// without regard to letter case; "DT_UNKNOWN" for a name outside the number
+// formats ("MSREAL32" among them).
+std::string ChannelDataTypeName(const std::string &formatName) {
+    struct Entry {
+        const char *format;
+        int32_t type;
+    };
+    // Text values ("ASCII") are single bytes; the 12-bit two's-complement
+    // format fits a short like the 16-bit ones.
+    static constexpr Entry kTypes[] = {
+        {"REAL48", EBODRIV_DT_DOUBLE}, {"INT16", EBODRIV_DT_SHORT},   {"INT32", EBODRIV_DT_LONG},
+        {"WORD8", EBODRIV_DT_BYTE},    {"WORD16", EBODRIV_DT_SHORT},  {"WORD32", EBODRIV_DT_LONG},
+        {"REAL32", EBODRIV_DT_FLOAT},  {"REAL64", EBODRIV_DT_DOUBLE}, {"ASCII", EBODRIV_DT_BYTE},
+        {"TWOC12", EBODRIV_DT_SHORT},  {"TWOC16", EBODRIV_DT_SHORT},
+    };
+    int32_t type = EBODRIV_DT_UNKNOWN;
+    for (const Entry &e : kTypes)
+        if (platform::EqualsNoCase(formatName, e.format)) type = e.type;
+    return plugin::DataTypeName(type);
+}
+
+// A channel without a stored number format holds doubles.
 std::string DataTypeOf(Source s, int32_t p) {
     const std::string format = s.reader.GetChannelDataType(p);
     return format.empty() ? std::string("DT_DOUBLE") : ChannelDataTypeName(format);
