@@ -3,10 +3,10 @@
 // instance keys are kept under the name exactly as the request spelled it.
 #pragma once
 
-#include "plugin/ebodriv.h"
-
 #include <string>
 #include <string_view>
+
+#include "plugin/ebodriv.h"
 
 namespace driver {
 

@@ -1,9 +1,9 @@
 #include "driver/instance_index.h"
 
+#include <new>
+
 #include "plugin/host_services.h"
 #include "plugin/status.h"
-
-#include <new>
 
 namespace driver {
 

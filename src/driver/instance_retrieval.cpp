@@ -2,13 +2,13 @@
 // name-mapping environment first; what it declines is answered for the six
 // application entities, counted and listed in portions: a number to skip, a
 // maximum, and keys of instances to leave out.
+#include <cstdint>
+#include <vector>
+
 #include "driver/application_entity.h"
 #include "driver/meas_file_driver.h"
 #include "plugin/pending_ids.h"
 #include "plugin/status.h"
-
-#include <cstdint>
-#include <vector>
 
 namespace driver {
 
@@ -122,7 +122,8 @@ void ToMeasFileDriver::ApplicationInstancesGet(const std::string &entity, int32_
         for (int32_t k = 0; k < held; ++k) {
             const uintptr_t entry = ids[k];
             const uint64_t wide = entry;  // entries are pointer-sized, keys 32-bit
-            const int32_t index = wide > UINT32_MAX ? 0 : index_.PositionOfKey(static_cast<uint32_t>(wide));
+            const int32_t index =
+                wide > UINT32_MAX ? 0 : index_.PositionOfKey(static_cast<uint32_t>(wide));
             if (index == i) {
                 ids[k] = ids[held - 1];
                 ids[held - 1] = entry;

@@ -1,6 +1,6 @@
 #include "driver/meas_file_driver.h"
 
-#include "driver/split_path.h"
+#include "files/file_path.h"
 #include "platform/numeric_locale.h"
 #include "plugin/status.h"
 
@@ -34,7 +34,7 @@ void ToMeasFileDriver::Initialize(DriverStatus *status) {
     if (filePath_.empty()) {
         plugin::SetCode(status, EBODRIV_FILE_ERROR);
     } else {
-        std::unique_ptr<EboFile::TOMeasMatrix> reader(EboFile::CreateMeasMatrix(filePath_));
+        std::unique_ptr<EboFile::TOMeasMatrix> reader = EboFile::CreateMeasMatrix(filePath_);
         if (!reader) {
             reader_.reset();
             plugin::SetCode(status, EBODRIV_FILE_ERROR);
@@ -60,7 +60,7 @@ void ToMeasFileDriver::Initialize(DriverStatus *status) {
 }
 
 std::string ToMeasFileDriver::FileTitleOf(const std::string &path) {
-    return SplitPath(path).name;
+    return EboFile::SplitPath(path).name;
 }
 
 int32_t ToMeasFileDriver::DetermineSupportedFunctions(int32_t number) {
@@ -73,8 +73,8 @@ bool ToMeasFileDriver::Refresh() {
     // the same path, which replaces the current one only when it and its
     // comment table are complete: a reload that fails, also for lack of
     // memory, leaves the old header, channels and comments whole.
-    std::unique_ptr<EboFile::TOMeasMatrix> fresh(
-        EboFile::CreateMeasMatrix(reader_->GetFileName()));
+    std::unique_ptr<EboFile::TOMeasMatrix> fresh =
+        EboFile::CreateMeasMatrix(reader_->GetFileName());
     if (!fresh || !fresh->LoadFile(true)) return false;
     CommentTable comments = ReadCommentTable(*fresh);
     reader_ = std::move(fresh);

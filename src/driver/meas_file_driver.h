@@ -3,6 +3,9 @@
 // mappings and the parameter methods.
 #pragma once
 
+#include <memory>
+#include <string>
+
 #include "driver/instance_index.h"
 #include "driver/value_source.h"
 #include "files/meas_matrix.h"
@@ -10,9 +13,6 @@
 #include "plugin/driver_base.h"
 #include "plugin/value_record.h"
 #include "xml/callback_registry.h"
-
-#include <memory>
-#include <string>
 
 namespace driver {
 
@@ -27,11 +27,10 @@ public:
     void ModelLoad(char **hostString, int32_t mode, DriverStatus *status) override;
     int32_t DetermineSupportedFunctions(int32_t number) override;
     void SetDefaults(ToValueDa *records, int32_t n, DriverStatus *status) override;
-    void InstancesCount(std::string &entity, std::string &second, int32_t number,
-                        int32_t *count, DriverStatus *status) override;
+    void InstancesCount(std::string &entity, std::string &second, int32_t number, int32_t *count,
+                        DriverStatus *status) override;
     void InstancesGet(std::string &entity, std::string &second, int32_t skip, int32_t max,
-                      int32_t *skipped, uintptr_t *ids, int32_t *n,
-                      DriverStatus *status) override;
+                      int32_t *skipped, uintptr_t *ids, int32_t *n, DriverStatus *status) override;
     int32_t IsInstanceIdValid(ToInstExIdDa *id) override;
     void ValuesGet(ToInstExIdDa *id, ToValueDa *value, DriverStatus *status) override;
     void ValuesCount(ToInstExIdDa *id, std::string &attribute, int32_t *count,
@@ -64,16 +63,13 @@ private:
 
     // The answers for the six application entities, reached when the
     // name-mapping environment declines a request.
-    void ApplicationInstancesCount(const std::string &entity, int32_t *count,
-                                   DriverStatus *status);
+    void ApplicationInstancesCount(const std::string &entity, int32_t *count, DriverStatus *status);
     void ApplicationInstancesGet(const std::string &entity, int32_t skip, int32_t max,
                                  int32_t *skipped, uintptr_t *ids, int32_t *n,
                                  DriverStatus *status);
 
     // What the attribute values are read from; only while a reader is open.
-    ValueSource Source() {
-        return {*reader_, index_, noValues_, comments_, filePath_, fileTitle_};
-    }
+    ValueSource Source() { return {*reader_, index_, noValues_, comments_, filePath_, fileTitle_}; }
 
     std::unique_ptr<EboFile::TOMeasMatrix> reader_;
     std::string filePath_;

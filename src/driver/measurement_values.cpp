@@ -1,14 +1,14 @@
 // The attribute values of the measurement (EBOMatrix): global header
 // properties, its date and time read with the header's own time format, and
 // the relation lists to its channels, submatrices and data-set comments.
+#include <cstdint>
+#include <vector>
+
 #include "driver/attribute_table.h"
 #include "driver/date_text.h"
 #include "plugin/pending_ids.h"
 #include "plugin/status.h"
 #include "plugin/value_record.h"
-
-#include <cstdint>
-#include <vector>
 
 namespace driver {
 
@@ -101,9 +101,13 @@ void CommentReferencesGet(Source s, int32_t, ToValueDa *value, DriverStatus *sta
     handles.Deliver(value);
 }
 
-int32_t ChannelCount(Source s, int32_t) { return s.reader.GetChannelCount(); }
+int32_t ChannelCount(Source s, int32_t) {
+    return s.reader.GetChannelCount();
+}
 
-int32_t CommentCount(Source s, int32_t) { return static_cast<int32_t>(s.comments.size()); }
+int32_t CommentCount(Source s, int32_t) {
+    return static_cast<int32_t>(s.comments.size());
+}
 
 constexpr ValueShape kSingle = ValueShape::Single;
 constexpr ValueShape kRanged = ValueShape::Ranged;

@@ -1,13 +1,13 @@
 // Parameter requests: the methods a host can call through IndGetParameter.
-#include "driver/meas_file_driver.h"
-#include "driver/split_path.h"
-#include "plugin/status.h"
-#include "xml/parameter_request.h"
-#include "xml/xml_document.h"
-
 #include <initializer_list>
 #include <string>
 #include <utility>
+
+#include "driver/meas_file_driver.h"
+#include "files/file_path.h"
+#include "plugin/status.h"
+#include "xml/parameter_request.h"
+#include "xml/xml_document.h"
 
 namespace driver {
 
@@ -42,13 +42,13 @@ void ToMeasFileDriver::ParameterGet(std::string &text, DriverStatus *status) {
 }
 
 int32_t ToMeasFileDriver::FileNameGet(std::string &text) {
-    const PathParts parts = SplitPath(filePath_);
+    const EboFile::PathParts parts = EboFile::SplitPath(filePath_);
     text = Answer({{"filename", parts.name + parts.extension}});
     return EBODRIV_OK;
 }
 
 int32_t ToMeasFileDriver::FilePathGet(std::string &text) {
-    const PathParts parts = SplitPath(filePath_);
+    const EboFile::PathParts parts = EboFile::SplitPath(filePath_);
     text = Answer({{"filepath", parts.drive + parts.directory}});
     return EBODRIV_OK;
 }

@@ -2,13 +2,13 @@
 // short text ("EBOChannel 1", "submatrix 0"). Unlike instance keys, which
 // depend on the order in which ids were made in one process, such a text
 // names the same instance of the same file in any process.
+#include <cstdint>
+#include <string>
+
 #include "driver/application_entity.h"
 #include "driver/meas_file_driver.h"
 #include "platform/ascii.h"
 #include "plugin/status.h"
-
-#include <cstdint>
-#include <string>
 
 namespace driver {
 

@@ -44,8 +44,7 @@ bool ReadChannelRange(EboFile::TOMeasMatrix &reader, int32_t p, int64_t first, i
                       double *out) {
     // The reader reads only the range (or copies it from values it holds),
     // so reading a channel in portions costs about one read of its data.
-    if (!reader.ReadValues(p, static_cast<int>(first), static_cast<int>(count), out))
-        return false;
+    if (!reader.ReadValues(p, static_cast<int>(first), static_cast<int>(count), out)) return false;
     // As after a load of the whole channel for one request: the channel
     // holds no values afterwards. Whether it held any does not matter here,
     // the values have been delivered.

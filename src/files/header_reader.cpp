@@ -5,6 +5,7 @@
 #include <string_view>
 #include <utility>
 
+#include "files/file_path.h"
 #include "files/text_helpers.h"
 #include "platform/ascii.h"
 #include "platform/numeric_locale.h"
@@ -37,7 +38,7 @@ bool WholeNumber(std::string_view text, int64_t &whole) {
     size_t consumed = 0;
     double number = ConvertDoublePrefix(text, &consumed);
     if (consumed == 0) return false;
-    if (!(number > -2147483649.0 && number < 2147483648.0)) return false;  // NaN too
+    if (!TruncatesToInt32(number)) return false;
     whole = static_cast<int64_t>(std::trunc(number));
     return true;
 }
@@ -177,9 +178,7 @@ void ApplyChannelKey(int32_t key, double number, std::string_view value,
         case 211: {
             // Only the file name counts: a channel's data file always lies beside
             // its header, whatever directory the header names.
-            std::string name = Trimmed(value);
-            size_t separator = name.find_last_of("\\/");
-            if (separator != std::string::npos) name.erase(0, separator + 1);
+            std::string name = FileNameOf(Trimmed(value));
             TrimBoth(name);
             c.dataFile = directory + name;
             break;
@@ -349,12 +348,6 @@ void ParseChannelHeaders(TOASCIIFile &text, const std::string &directory, Header
             break;
         }
     }
-}
-
-// The directory part of path, with its last separator ('\' or '/').
-std::string DirectoryOf(const std::string &path) {
-    size_t separator = path.find_last_of("\\/");
-    return separator == std::string::npos ? std::string() : path.substr(0, separator + 1);
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <memory>
 #include <string>
 
 #include "files/value_conversion.h"
@@ -114,8 +115,8 @@ inline bool ExtentRange(int count, int first, int last, int &from, int &to) {
 
 // Creates the reader for path by its extension ("dat" or "chn", any letter
 // case) and remembers path in it; null for any other extension or an empty
-// path. The caller owns the result.
-TOMeasMatrix *CreateMeasMatrix(const std::string &path);
+// path.
+std::unique_ptr<TOMeasMatrix> CreateMeasMatrix(const std::string &path);
 
 // Splits path into lower-case directory, name (with extension) and
 // extension, '/' taken as '\'. False for an empty path.

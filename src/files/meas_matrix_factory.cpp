@@ -1,9 +1,10 @@
+#include <memory>
+
+#include "files/file_path.h"
 #include "files/header_reader.h"
 #include "files/meas_matrix.h"
 #include "files/mme_reader.h"
 #include "platform/ascii.h"
-
-#include <memory>
 
 namespace EboFile {
 
@@ -20,10 +21,12 @@ bool SplitFileName(const std::string &path, std::string &directory, std::string 
     if (path.empty()) return false;
     std::string lower = platform::ToLowerAscii(path);
     ReplaceChar(lower, '/', '\\');
-    size_t sep = lower.rfind('\\');
-    if (sep != std::string::npos && sep >= 1) {
-        directory = lower.substr(0, sep);
-        name = lower.substr(sep + 1);
+    // A path whose only separator leads it has no directory: its name is
+    // the whole path.
+    const std::string folder = DirectoryOf(lower);
+    if (folder.size() >= 2) {
+        directory = folder.substr(0, folder.size() - 1);
+        name = FileNameOf(lower);
     } else {
         name = lower;
     }
@@ -32,11 +35,9 @@ bool SplitFileName(const std::string &path, std::string &directory, std::string 
     return true;
 }
 
-TOMeasMatrix *CreateMeasMatrix(const std::string &path) {
+std::unique_ptr<TOMeasMatrix> CreateMeasMatrix(const std::string &path) {
     std::string directory, name, extension;
     if (!SplitFileName(path, directory, name, extension)) return nullptr;
-    // Owned here until it is handed over, so that lack of memory while the
-    // path is remembered does not lose it.
     std::unique_ptr<TOMeasMatrix> reader;
     if (extension == "dat") {
         reader = std::make_unique<TOEBOMatrix>();
@@ -44,7 +45,7 @@ TOMeasMatrix *CreateMeasMatrix(const std::string &path) {
         reader = std::make_unique<TOMMEMatrix>();
     }
     if (reader) reader->SetFileName(path);
-    return reader.release();
+    return reader;
 }
 
 }  // namespace EboFile

@@ -43,7 +43,7 @@ std::string TimeChannelName(double start, double interval) {
 // "Number of samples": truncated toward zero; a count outside the 32-bit
 // range leaves the field as it is, a negative count is 0.
 void SetSampleCount(int32_t &count, double number) {
-    if (!(number > -2147483649.0 && number < 2147483648.0)) return;
+    if (!TruncatesToInt32(number)) return;
     int32_t whole = static_cast<int32_t>(number);
     count = whole < 0 ? 0 : whole;
 }

@@ -38,4 +38,11 @@ double ConvertDoublePrefix(std::string_view text, size_t *consumed = nullptr);
 // given) is set when the digits did not fit 32 bits.
 int32_t ConvertLongPrefix(std::string_view text, bool *overflow = nullptr);
 
+// number truncated toward zero fits 32 bits; false for NaN and the
+// infinities, so that a field read from it keeps its value instead of a
+// wrapped one.
+inline bool TruncatesToInt32(double number) {
+    return number > -2147483649.0 && number < 2147483648.0;
+}
+
 }  // namespace EboFile

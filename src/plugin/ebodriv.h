@@ -111,6 +111,13 @@
 #define EBODRIV_CALL
 #endif
 
+/* No exception leaves an export; a C++ host sees the exports as noexcept. */
+#ifdef __cplusplus
+#define EBODRIV_NOEXCEPT noexcept
+#else
+#define EBODRIV_NOEXCEPT
+#endif
+
 #ifdef __cplusplus
 extern "C" {
 #endif
@@ -262,7 +269,8 @@ typedef void *EboDriver;
  * Returns EBODRIV_OK; EBODRIV_BIND_FAILED when mode 0 found no DaDelete (a null
  * hostModule, or a null handle in it, finds nothing); EBODRIV_BAD_MODE for any
  * other mode. */
-int32_t EBODRIV_CALL IndDriverInit(void *hostModule, int16_t mode, DriverStatus *status);
+int32_t EBODRIV_CALL IndDriverInit(void *hostModule, int16_t mode,
+                                   DriverStatus *status) EBODRIV_NOEXCEPT;
 typedef int32_t(EBODRIV_CALL *IndDriverInitFn)(void *hostModule, int16_t mode,
                                                DriverStatus *status);
 
@@ -270,14 +278,15 @@ typedef int32_t(EBODRIV_CALL *IndDriverInitFn)(void *hostModule, int16_t mode,
  *   driverOut out: the new handle, or null (skipped when driverOut is null).
  *   status    out: EBODRIV_OK, or EBODRIV_NO_MEMORY (then no object).
  * Returns the new handle, or null. Release it with IndDeleteDriverObject. */
-EboDriver EBODRIV_CALL IndCreateDriverObject(EboDriver *driverOut, DriverStatus *status);
+EboDriver EBODRIV_CALL IndCreateDriverObject(EboDriver *driverOut,
+                                             DriverStatus *status) EBODRIV_NOEXCEPT;
 typedef EboDriver(EBODRIV_CALL *IndCreateDriverObjectFn)(EboDriver *driverOut,
                                                          DriverStatus *status);
 
 /* Destroys a driver object and everything it holds of its own (the ids, texts
  * and blocks it handed out are the host's and stay valid). A null driver does
  * nothing. */
-void EBODRIV_CALL IndDeleteDriverObject(EboDriver driver, int32_t ignored);
+void EBODRIV_CALL IndDeleteDriverObject(EboDriver driver, int32_t ignored) EBODRIV_NOEXCEPT;
 typedef void(EBODRIV_CALL *IndDeleteDriverObjectFn)(EboDriver driver, int32_t ignored);
 
 /* Opens the file named by the last IndSetParameter and reads its header: the
@@ -285,14 +294,15 @@ typedef void(EBODRIV_CALL *IndDeleteDriverObjectFn)(EboDriver driver, int32_t ig
  * called again, e.g. for another path. Instance keys stay as they were.
  *   status out: EBODRIV_OK; EBODRIV_FILE_ERROR when no path was set, the
  *               extension is unknown or the file cannot be read. */
-void EBODRIV_CALL IndInitialize(EboDriver driver, DriverStatus *status);
+void EBODRIV_CALL IndInitialize(EboDriver driver, DriverStatus *status) EBODRIV_NOEXCEPT;
 typedef void(EBODRIV_CALL *IndInitializeFn)(EboDriver driver, DriverStatus *status);
 
 /* Sets the path of the measurement file that IndInitialize opens.
  *   path   in: host string with the path (the module keeps a copy).
  *   status out: EBODRIV_MISSING_ARGUMENT for an empty path, which keeps the
  *               earlier path; otherwise NOT WRITTEN (set code 0 before). */
-void EBODRIV_CALL IndSetParameter(EboDriver driver, char **path, DriverStatus *status);
+void EBODRIV_CALL IndSetParameter(EboDriver driver, char **path,
+                                  DriverStatus *status) EBODRIV_NOEXCEPT;
 typedef void(EBODRIV_CALL *IndSetParameterFn)(EboDriver driver, char **path, DriverStatus *status);
 
 /* Answers an XML parameter request about the opened file.
@@ -305,7 +315,8 @@ typedef void(EBODRIV_CALL *IndSetParameterFn)(EboDriver driver, char **path, Dri
  *                   answered: the string then holds the request's argument
  *                   text (or the request itself when it has no method).
  *   status  out: EBODRIV_OK. */
-void EBODRIV_CALL IndGetParameter(EboDriver driver, char **request, DriverStatus *status);
+void EBODRIV_CALL IndGetParameter(EboDriver driver, char **request,
+                                  DriverStatus *status) EBODRIV_NOEXCEPT;
 typedef void(EBODRIV_CALL *IndGetParameterFn)(EboDriver driver, char **request,
                                               DriverStatus *status);
 
@@ -318,13 +329,13 @@ typedef void(EBODRIV_CALL *IndGetParameterFn)(EboDriver driver, char **request,
  *   status   out: EBODRIV_OK; EBODRIV_MISSING_ARGUMENT when modelOut or the
  *                 host string it points to is null; EBODRIV_NOT_SUPPORTED. */
 void EBODRIV_CALL IndLoadModel(EboDriver driver, char ***modelOut, int32_t mode,
-                               DriverStatus *status);
+                               DriverStatus *status) EBODRIV_NOEXCEPT;
 typedef void(EBODRIV_CALL *IndLoadModelFn)(EboDriver driver, char ***modelOut, int32_t mode,
                                            DriverStatus *status);
 
 /* Not supported: status EBODRIV_NOT_SUPPORTED. */
 void EBODRIV_CALL IndSaveModel(EboDriver driver, void *ignored1, void *ignored2,
-                               DriverStatus *status);
+                               DriverStatus *status) EBODRIV_NOEXCEPT;
 typedef void(EBODRIV_CALL *IndSaveModelFn)(EboDriver driver, void *ignored1, void *ignored2,
                                            DriverStatus *status);
 
@@ -335,7 +346,8 @@ typedef void(EBODRIV_CALL *IndSaveModelFn)(EboDriver driver, void *ignored1, voi
  *   status  out: EBODRIV_OK.
  * Returns the status code. */
 int32_t EBODRIV_CALL IndDetermineSupportedFilterOp(EboDriver driver, int32_t *results,
-                                                   int16_t count, DriverStatus *status);
+                                                   int16_t count,
+                                                   DriverStatus *status) EBODRIV_NOEXCEPT;
 typedef int32_t(EBODRIV_CALL *IndDetermineSupportedFilterOpFn)(EboDriver driver, int32_t *results,
                                                                int16_t count, DriverStatus *status);
 
@@ -345,7 +357,8 @@ typedef int32_t(EBODRIV_CALL *IndDetermineSupportedFilterOpFn)(EboDriver driver,
  *   status  out: EBODRIV_OK.
  * Returns the status code. */
 int32_t EBODRIV_CALL IndDetermineSupportedFunctions(EboDriver driver, int32_t *results,
-                                                    int16_t count, DriverStatus *status);
+                                                    int16_t count,
+                                                    DriverStatus *status) EBODRIV_NOEXCEPT;
 typedef int32_t(EBODRIV_CALL *IndDetermineSupportedFunctionsFn)(EboDriver driver, int32_t *results,
                                                                 int16_t count,
                                                                 DriverStatus *status);
@@ -359,7 +372,7 @@ typedef int32_t(EBODRIV_CALL *IndDetermineSupportedFunctionsFn)(EboDriver driver
  *   n       in: number of records.
  *   status  not written. */
 void EBODRIV_CALL IndSetDefaults(EboDriver driver, ToValueDa *records, int32_t n,
-                                 DriverStatus *status);
+                                 DriverStatus *status) EBODRIV_NOEXCEPT;
 typedef void(EBODRIV_CALL *IndSetDefaultsFn)(EboDriver driver, ToValueDa *records, int32_t n,
                                              DriverStatus *status);
 
@@ -374,7 +387,7 @@ typedef void(EBODRIV_CALL *IndSetDefaultsFn)(EboDriver driver, ToValueDa *record
  *          when more were left out than exist).
  *   status out: EBODRIV_OK. */
 void EBODRIV_CALL IndCountInstances(EboDriver driver, char **entity, char **second, int32_t number,
-                                    int32_t *count, DriverStatus *status);
+                                    int32_t *count, DriverStatus *status) EBODRIV_NOEXCEPT;
 typedef void(EBODRIV_CALL *IndCountInstancesFn)(EboDriver driver, char **entity, char **second,
                                                 int32_t number, int32_t *count,
                                                 DriverStatus *status);
@@ -397,20 +410,22 @@ typedef void(EBODRIV_CALL *IndCountInstancesFn)(EboDriver driver, char **entity,
  * The ids are the host's (made by CreateToInstExIdDa). */
 void EBODRIV_CALL IndGetInstance(EboDriver driver, char **entity, char **second, int32_t skip,
                                  int32_t max, int32_t *skipped, uintptr_t *ids, int32_t *n,
-                                 DriverStatus *status);
+                                 DriverStatus *status) EBODRIV_NOEXCEPT;
 typedef void(EBODRIV_CALL *IndGetInstanceFn)(EboDriver driver, char **entity, char **second,
                                              int32_t skip, int32_t max, int32_t *skipped,
                                              uintptr_t *ids, int32_t *n, DriverStatus *status);
 
 /* Not supported: status EBODRIV_NOT_SUPPORTED. */
 void EBODRIV_CALL IndCreateInstance(EboDriver driver, void *ignored1, char **text1, char **text2,
-                                    void *ignored2, void *ignored3, DriverStatus *status);
+                                    void *ignored2, void *ignored3,
+                                    DriverStatus *status) EBODRIV_NOEXCEPT;
 typedef void(EBODRIV_CALL *IndCreateInstanceFn)(EboDriver driver, void *ignored1, char **text1,
                                                 char **text2, void *ignored2, void *ignored3,
                                                 DriverStatus *status);
 
 /* Not supported: status EBODRIV_NOT_SUPPORTED. */
-void EBODRIV_CALL IndDeleteInstance(EboDriver driver, void *ignored, DriverStatus *status);
+void EBODRIV_CALL IndDeleteInstance(EboDriver driver, void *ignored,
+                                    DriverStatus *status) EBODRIV_NOEXCEPT;
 typedef void(EBODRIV_CALL *IndDeleteInstanceFn)(EboDriver driver, void *ignored,
                                                 DriverStatus *status);
 
@@ -418,7 +433,8 @@ typedef void(EBODRIV_CALL *IndDeleteInstanceFn)(EboDriver driver, void *ignored,
  *   id     in: not read.
  *   status out: EBODRIV_OK (EBODRIV_INVALID_ID for an id a driver rejects).
  * Returns the status code. */
-int32_t EBODRIV_CALL IndIsInstanceIdValid(EboDriver driver, ToInstExIdDa *id, DriverStatus *status);
+int32_t EBODRIV_CALL IndIsInstanceIdValid(EboDriver driver, ToInstExIdDa *id,
+                                          DriverStatus *status) EBODRIV_NOEXCEPT;
 typedef int32_t(EBODRIV_CALL *IndIsInstanceIdValidFn)(EboDriver driver, ToInstExIdDa *id,
                                                       DriverStatus *status);
 
@@ -445,13 +461,13 @@ typedef int32_t(EBODRIV_CALL *IndIsInstanceIdValidFn)(EboDriver driver, ToInstEx
  *          localcolumn, DataSetComment; unknown names of other entities
  *          deliver nothing with EBODRIV_OK); EBODRIV_NO_MEMORY. */
 void EBODRIV_CALL IndGetValues(EboDriver driver, ToInstExIdDa *id, ToValueDa *value,
-                               DriverStatus *status);
+                               DriverStatus *status) EBODRIV_NOEXCEPT;
 typedef void(EBODRIV_CALL *IndGetValuesFn)(EboDriver driver, ToInstExIdDa *id, ToValueDa *value,
                                            DriverStatus *status);
 
 /* Not supported: status EBODRIV_NOT_SUPPORTED. */
 void EBODRIV_CALL IndSetValues(EboDriver driver, void *ignored1, void *ignored2,
-                               DriverStatus *status);
+                               DriverStatus *status) EBODRIV_NOEXCEPT;
 typedef void(EBODRIV_CALL *IndSetValuesFn)(EboDriver driver, void *ignored1, void *ignored2,
                                            DriverStatus *status);
 
@@ -462,26 +478,26 @@ typedef void(EBODRIV_CALL *IndSetValuesFn)(EboDriver driver, void *ignored1, voi
  *   count     out: the number; 0 for unknown entities and attributes.
  *   status    out: EBODRIV_OK. */
 void EBODRIV_CALL IndCountValues(EboDriver driver, ToInstExIdDa *id, char **attribute,
-                                 int32_t *count, DriverStatus *status);
+                                 int32_t *count, DriverStatus *status) EBODRIV_NOEXCEPT;
 typedef void(EBODRIV_CALL *IndCountValuesFn)(EboDriver driver, ToInstExIdDa *id, char **attribute,
                                              int32_t *count, DriverStatus *status);
 
 /* Not supported: status EBODRIV_NOT_SUPPORTED. */
 void EBODRIV_CALL IndSetChannelLength(EboDriver driver, void *ignored1, char **text, void *ignored2,
-                                      DriverStatus *status);
+                                      DriverStatus *status) EBODRIV_NOEXCEPT;
 typedef void(EBODRIV_CALL *IndSetChannelLengthFn)(EboDriver driver, void *ignored1, char **text,
                                                   void *ignored2, DriverStatus *status);
 
 /* Not supported: status EBODRIV_NOT_SUPPORTED. */
 void EBODRIV_CALL IndInsertInChannel(EboDriver driver, void *ignored1, char **text, void *ignored2,
-                                     void *ignored3, DriverStatus *status);
+                                     void *ignored3, DriverStatus *status) EBODRIV_NOEXCEPT;
 typedef void(EBODRIV_CALL *IndInsertInChannelFn)(EboDriver driver, void *ignored1, char **text,
                                                  void *ignored2, void *ignored3,
                                                  DriverStatus *status);
 
 /* Not supported: status EBODRIV_NOT_SUPPORTED. */
 void EBODRIV_CALL IndDeleteInChannel(EboDriver driver, void *ignored1, char **text, void *ignored2,
-                                     void *ignored3, DriverStatus *status);
+                                     void *ignored3, DriverStatus *status) EBODRIV_NOEXCEPT;
 typedef void(EBODRIV_CALL *IndDeleteInChannelFn)(EboDriver driver, void *ignored1, char **text,
                                                  void *ignored2, void *ignored3,
                                                  DriverStatus *status);
@@ -490,7 +506,7 @@ typedef void(EBODRIV_CALL *IndDeleteInChannelFn)(EboDriver driver, void *ignored
  * instance keys stay valid.
  * Returns 1 when the header was read, 0 when not (no file opened, unreadable
  * file, null driver); then the earlier contents stay. */
-int32_t EBODRIV_CALL IndRefresh(EboDriver driver);
+int32_t EBODRIV_CALL IndRefresh(EboDriver driver) EBODRIV_NOEXCEPT;
 typedef int32_t(EBODRIV_CALL *IndRefreshFn)(EboDriver driver);
 
 /* Writes the persistent key of an instance: a text "ENTITY NUMBER" (e.g.
@@ -500,7 +516,7 @@ typedef int32_t(EBODRIV_CALL *IndRefreshFn)(EboDriver driver);
  *   keyOut out: host string receiving the key.
  *   status out: EBODRIV_OK. */
 void EBODRIV_CALL IndGetPersistentInstanceKey(EboDriver driver, ToInstExIdDa *id, char **keyOut,
-                                              DriverStatus *status);
+                                              DriverStatus *status) EBODRIV_NOEXCEPT;
 typedef void(EBODRIV_CALL *IndGetPersistentInstanceKeyFn)(EboDriver driver, ToInstExIdDa *id,
                                                           char **keyOut, DriverStatus *status);
 
@@ -513,20 +529,22 @@ typedef void(EBODRIV_CALL *IndGetPersistentInstanceKeyFn)(EboDriver driver, ToIn
  *   status out: EBODRIV_OK; EBODRIV_BAD_PERSISTENT_KEY for other entities and
  *          keys without a number from 0 to 2147483647; EBODRIV_NO_MEMORY. */
 void EBODRIV_CALL IndGetInstanceByPersistentInstanceKey(EboDriver driver, char **key,
-                                                        ToInstExIdDa **idOut, DriverStatus *status);
+                                                        ToInstExIdDa **idOut,
+                                                        DriverStatus *status) EBODRIV_NOEXCEPT;
 typedef void(EBODRIV_CALL *IndGetInstanceByPersistentInstanceKeyFn)(EboDriver driver, char **key,
                                                                     ToInstExIdDa **idOut,
                                                                     DriverStatus *status);
 
 /* Does nothing (the driver keeps no log). */
-void EBODRIV_CALL IndSwitchLoggingOff(EboDriver driver, void *ignored1, void *ignored2);
+void EBODRIV_CALL IndSwitchLoggingOff(EboDriver driver, void *ignored1,
+                                      void *ignored2) EBODRIV_NOEXCEPT;
 typedef void(EBODRIV_CALL *IndSwitchLoggingOffFn)(EboDriver driver, void *ignored1, void *ignored2);
 
 /* Not supported: status EBODRIV_NOT_SUPPORTED; the host string is written
  * back unchanged through DaSetString.
  *   parameters in/out: host string. */
 void EBODRIV_CALL IndSetLoggingParameters(EboDriver driver, char **parameters,
-                                          DriverStatus *status);
+                                          DriverStatus *status) EBODRIV_NOEXCEPT;
 typedef void(EBODRIV_CALL *IndSetLoggingParametersFn)(EboDriver driver, char **parameters,
                                                       DriverStatus *status);
 

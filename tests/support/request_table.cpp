@@ -1,10 +1,10 @@
 #include "request_table.h"
 
-#include "driver/attribute_table.h"
-
 #include <cctype>
 #include <iomanip>
 #include <sstream>
+
+#include "driver/attribute_table.h"
 
 namespace ebotest {
 
@@ -93,7 +93,8 @@ std::vector<Request> BuildRequests() {
         for (const driver::AttributeRow &row :
              driver::AttributesOf(driver::ApplicationEntityOf(entity)).rows) {
             if (row.shape != driver::ValueShape::Ranged) continue;
-            for (int32_t position : positions) ranged.push_back({entity, position, row.name.data()});
+            for (int32_t position : positions)
+                ranged.push_back({entity, position, row.name.data()});
         }
     }
     ranged.insert(ranged.end(), {{"name_map", 0, "attribute_mapping"},

@@ -2,6 +2,8 @@
 // model the host reads: a host learns an entity's attributes from the model,
 // so every attribute the model declares must be answered, and every answered
 // attribute must be one the host can learn of.
+#include "driver/attribute_table.h"
+
 #include <gtest/gtest.h>
 
 #include <map>
@@ -9,7 +11,6 @@
 #include <string>
 #include <string_view>
 
-#include "driver/attribute_table.h"
 #include "model/model_text.h"
 
 namespace {
@@ -72,9 +73,7 @@ struct EntityCase {
 
 const EntityCase kCases[] = {
     {"EBOMatrix", {"name", "id", "description"}, {"file", "test", "subtest"}},
-    {"EBOChannel",
-     {"name", "id", "description", "minimum", "maximum", "rank", "datatype"},
-     {}},
+    {"EBOChannel", {"name", "id", "description", "minimum", "maximum", "rank", "datatype"}, {}},
     {"submatrix", {"name", "id", "number_of_rows"}, {}},
     {"localcolumn",
      {"name", "id", "independent", "minimum", "maximum", "sequence_representation",

@@ -39,9 +39,7 @@ TEST(SplitFileName, EmptyPathFailsAndEmptiesOutputs) {
 
 TEST(CreateMeasMatrix, UnknownExtensionsGiveNoReader) {
     for (const char *path : {"", "data.txt", "nodot", "dir.dat/file"}) {
-        EboFile::TOMeasMatrix *reader = EboFile::CreateMeasMatrix(path);
-        EXPECT_EQ(reader, nullptr) << path;
-        delete reader;
+        EXPECT_EQ(EboFile::CreateMeasMatrix(path), nullptr) << path;
     }
 }
 

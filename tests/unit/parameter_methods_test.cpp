@@ -3,7 +3,7 @@
 #include <string>
 
 #include "driver/meas_file_driver.h"
-#include "driver/split_path.h"
+#include "files/file_path.h"
 
 namespace {
 
@@ -19,7 +19,7 @@ class SplitPathTest : public ::testing::TestWithParam<SplitCase> {};
 
 TEST_P(SplitPathTest, SplitsIntoDriveDirectoryNameExtension) {
     const SplitCase &c = GetParam();
-    driver::PathParts parts = driver::SplitPath(c.path);
+    EboFile::PathParts parts = EboFile::SplitPath(c.path);
     EXPECT_EQ(parts.drive, c.drive);
     EXPECT_EQ(parts.directory, c.directory);
     EXPECT_EQ(parts.name, c.name);

@@ -1,8 +1,8 @@
-#include "driver/split_path.h"
+#include "files/file_path.h"
 
 #include <algorithm>
 
-namespace driver {
+namespace EboFile {
 
 PathParts SplitPath(const std::string &path) {
     const size_t none = std::string::npos;
@@ -28,4 +28,13 @@ PathParts SplitPath(const std::string &path) {
     return parts;
 }
 
-}  // namespace driver
+std::string DirectoryOf(const std::string &path) {
+    const PathParts parts = SplitPath(path);
+    return parts.directory.empty() ? std::string() : parts.drive + parts.directory;
+}
+
+std::string FileNameOf(const std::string &path) {
+    return path.substr(DirectoryOf(path).size());
+}
+
+}  // namespace EboFile

@@ -1,9 +1,10 @@
-// SplitPath: a file path in the parts the parameter methods answer with.
+// Splitting file paths, the one place that knows which characters separate
+// a path's parts: '\' and '/' both separate directories, a ':' ends a drive.
 #pragma once
 
 #include <string>
 
-namespace driver {
+namespace EboFile {
 
 struct PathParts {
     std::string drive;      // up to and including the first ':'
@@ -18,4 +19,11 @@ struct PathParts {
 // drive + directory + name + extension is always the whole path.
 PathParts SplitPath(const std::string &path);
 
-}  // namespace driver
+// The part of path up to and including its last separator; empty when it
+// has none (a drive alone is no directory).
+std::string DirectoryOf(const std::string &path);
+
+// The part of path after its last separator; the whole path when it has none.
+std::string FileNameOf(const std::string &path);
+
+}  // namespace EboFile
