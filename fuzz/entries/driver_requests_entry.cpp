@@ -34,10 +34,7 @@ struct EntityAttributes {
 
 // Every attribute the driver's table of entity answers, and one it does not.
 std::vector<const char *> AttributesOf(const char *entity) {
-    std::vector<const char *> names;
-    for (const driver::AttributeRow &row :
-         driver::AttributesOf(driver::ApplicationEntityOf(entity)).rows)
-        names.push_back(row.name.data());
+    std::vector<const char *> names = driver::AttributeNamesOf(entity);
     names.push_back("nosuch");
     return names;
 }

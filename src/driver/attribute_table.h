@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <span>
 #include <string_view>
+#include <vector>
 
 #include "driver/application_entity.h"
 #include "driver/value_source.h"
@@ -55,6 +56,12 @@ const EntityAttributes &AttributesOf(ApplicationEntity entity);
 // The row of name in attributes, compared without regard to letter case;
 // null when there is none.
 const AttributeRow *FindAttribute(const EntityAttributes &attributes, std::string_view name);
+
+// The attribute names of the entity named entity (compared without regard to
+// letter case), as its table spells them; none for a name of no application
+// entity. The names are NUL-terminated texts that live as long as the
+// program.
+std::vector<const char *> AttributeNamesOf(std::string_view entity);
 
 }  // namespace driver
 

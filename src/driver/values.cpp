@@ -40,6 +40,13 @@ const AttributeRow *FindAttribute(const EntityAttributes &attributes, std::strin
     return nullptr;
 }
 
+std::vector<const char *> AttributeNamesOf(std::string_view entity) {
+    std::vector<const char *> names;
+    for (const AttributeRow &row : AttributesOf(ApplicationEntityOf(entity)).rows)
+        names.push_back(row.name.data());
+    return names;
+}
+
 void ToMeasFileDriver::ValuesGet(ToInstExIdDa *id, ToValueDa *value, DriverStatus *status) {
     if (nameMappings_.OfferValuesGet(id, value, status)) return;
     plugin::SetCode(status, EBODRIV_OK);

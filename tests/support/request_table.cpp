@@ -18,10 +18,7 @@ constexpr int32_t kListRoom = 256;
 // The attribute names the driver's table of entity answers, spelled as the
 // model spells them, and one it does not know.
 std::vector<const char *> AttributesOf(const char *entity) {
-    std::vector<const char *> names;
-    for (const driver::AttributeRow &row :
-         driver::AttributesOf(driver::ApplicationEntityOf(entity)).rows)
-        names.push_back(row.name.data());
+    std::vector<const char *> names = driver::AttributeNamesOf(entity);
     names.push_back("no_such_attribute");
     return names;
 }
