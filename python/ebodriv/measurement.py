@@ -6,6 +6,7 @@ values lazily, in portions, straight into numpy arrays.
 
 import builtins
 import datetime as _dt
+import math
 import os
 import weakref
 
@@ -371,13 +372,24 @@ class Channel:
         channel file); empty for an implicit channel."""
         return (_scalar(self._m._d.get(self._id, "filename")) or "").strip()
 
+    def _extent(self):
+        low = _scalar(self._m._d.get(self._id, "minimum"))
+        high = _scalar(self._m._d.get(self._id, "maximum"))
+        # A channel without one real value has the extent (largest double,
+        # its negative): no extent at all.
+        if isinstance(low, float) and isinstance(high, float) and low > high:
+            return math.nan, math.nan
+        return low, high
+
     @property
     def minimum(self):
-        return _scalar(self._m._d.get(self._id, "minimum"))
+        """The smallest value (no-values left out); NaN when there is none."""
+        return self._extent()[0]
 
     @property
     def maximum(self):
-        return _scalar(self._m._d.get(self._id, "maximum"))
+        """The largest value (no-values left out); NaN when there is none."""
+        return self._extent()[1]
 
     @property
     def attributes(self):

@@ -217,6 +217,14 @@ class BadFileTest(HostTestCase):
             self.assertSameAsHost(m[0].values(), path, m[0])
             self.assertSameValues(m[0].time(), [0.0, 0.5, 1.0, 1.5, 2.0])
 
+    def test_a_channel_of_no_values_only_has_no_extent(self):
+        self.scratch.write("nv.r64", le("d", [-1.0, -1.0]))
+        path = self.scratch.header("nv.dat", [channel_section("c", "REAL64", 2, "nv.r64",
+                                                              ["254,-1"])])
+        with ebodriv.open(path) as m:
+            self.assertSameValues(m[0].values(), [NAN, NAN])
+            self.assertTrue(math.isnan(m[0].minimum) and math.isnan(m[0].maximum))
+
     def test_binary_garbage_and_a_cut_header(self):
         garbage = bytes(range(256)) * 16
         cut = ("#BEGINGLOBALHEADER\r\n1,WINDOWS x\r\n#ENDGLOBALHEADER\r\n"
