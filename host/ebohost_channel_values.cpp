@@ -1,221 +1,30 @@
 // Reading channel values as a host does: values prints a range of one
-// channel's values, export writes channels as CSV columns. Both follow the
-// relations from the channel to its local column and its value sequence and
-// read the values through IndGetValues in portions; an implicit column's
-// values are computed from its two generation parameters.
+// channel's values, export writes channels as CSV columns, channels lists
+// every channel with its layout and extent. All follow the relations from
+// the channel to its local column and its value sequence (ebohost_channel.h).
+#include "ebohost_attributes.h"
+#include "ebohost_channel.h"
+#include "ebohost_commands.h"
+#include "value_format.h"
+
 #include <algorithm>
-#include <charconv>
-#include <chrono>
 #include <cstdio>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
 
-#include "ebohost_commands.h"
-#include "ebohost_values.h"
-#include "value_format.h"
-
-#ifdef _WIN32
-#include <io.h>
-#define EBOHOST_ISATTY(f) _isatty(_fileno(f))
-#else
-#include <unistd.h>
-#define EBOHOST_ISATTY(f) isatty(fileno(f))
-#endif
-
 namespace ebohost {
 namespace {
 
-// Values asked for per IndGetValues call.
-constexpr int32_t kPortion = 65536;
-// Reports message as a failure on stderr; answers false.
-bool Refuse(const std::string &message) {
-    Fail(kExitFailed, message);
-    return false;
+Json ChannelJson(const ChannelColumn &c) {
+    return {{"index", c.index()}, {"name", c.name()}, {"unit", c.unit()}, {"format", c.format()}};
 }
 
-// Reads one attribute of an instance through IndGetValues.
-class AttributeReader {
-public:
-    AttributeReader(CommandContext &ctx, EboDriver d) : ctx_(ctx), d_(d) {}
-
-    // The record for attribute of id, start and requested as given; null
-    // (after a report on stderr) when the driver answers an error.
-    std::unique_ptr<HostValue> Get(ToInstExIdDa *id, const std::string &attribute,
-                                   int32_t start = 1, int32_t requested = 1) {
-        auto value = std::make_unique<HostValue>(ctx_.host(), attribute, start, requested);
-        if (!Read(id, *value)) return nullptr;
-        return value;
-    }
-    // IndGetValues into an existing record (so its block is reused).
-    bool Read(ToInstExIdDa *id, HostValue &value) {
-        StatusRecord st(ctx_.host());
-        ctx_.api().IndGetValues(d_, id, value.ptr(), st.ptr());
-        if (st.code() == EBODRIV_OK) return true;
-        Fail(kExitFailed, std::string("IndGetValues for ") + value.record().attribute +
-                              " answered " + DescribeCode(st.code()));
-        return false;
-    }
-    // A text attribute as UTF-8.
-    std::string Text(ToInstExIdDa *id, const std::string &attribute) {
-        std::unique_ptr<HostValue> v = Get(id, attribute);
-        if (!v || v->record().type != EBODRIV_DT_STRING || v->record().count < 1) return {};
-        return ctx_.Text(static_cast<char *const *>(v->record().data)[0]);
-    }
-
-private:
-    CommandContext &ctx_;
-    EboDriver d_;
-};
-
-// The first instance reference of a record, or null.
-ToInstExIdDa *FirstId(const HostValue *value) {
-    if (value == nullptr || value->record().type != EBODRIV_DT_INSTANCE ||
-        value->record().count < 1 || value->record().data == nullptr)
-        return nullptr;
-    return static_cast<ToInstExIdDa *const *>(value->record().data)[0];
+// The file name of a path, for a table cell.
+std::string BaseName(const std::string &path) {
+    return std::filesystem::path(path).filename().string();
 }
-
-// One channel's values as a host reaches them: from the channel through its
-// local column to the value sequence, or to the two generation parameters of
-// an implicit column.
-class ChannelColumn {
-public:
-    ChannelColumn(CommandContext &ctx, EboDriver d) : ctx_(ctx), d_(d), reader_(ctx, d) {}
-    ~ChannelColumn() { ReleaseIds(ctx_, {reinterpret_cast<uintptr_t>(channel_)}); }
-    ChannelColumn(const ChannelColumn &) = delete;
-    ChannelColumn &operator=(const ChannelColumn &) = delete;
-
-    // Follows the relations of the channel at index; false after a report.
-    bool Open(int32_t index) {
-        StatusRecord st(ctx_.host());
-        std::vector<uintptr_t> ids = GetIds(ctx_, d_, "EBOChannel", index, 1, st);
-        if (st.code() != EBODRIV_OK || ids.empty()) {
-            ReleaseIds(ctx_, ids);
-            return Refuse("no channel " + std::to_string(index) + ": " + DescribeCode(st.code()));
-        }
-        channel_ = reinterpret_cast<ToInstExIdDa *>(ids[0]);
-        name_ = reader_.Text(channel_, "name");
-        unit_ = reader_.Text(channel_, "unit_string");
-        localColumn_ = reader_.Get(channel_, "local_columns");
-        ToInstExIdDa *column = FirstId(localColumn_.get());
-        if (column == nullptr) return Refuse("channel " + name_ + " has no local column");
-        if (reader_.Text(column, "sequence_representation") == "implicit_linear") {
-            std::unique_ptr<HostValue> p = reader_.Get(column, "generation_parameters", 1, 2);
-            if (!p || p->record().type != EBODRIV_DT_DOUBLE || p->record().count != 2)
-                return Refuse("channel " + name_ + " has no generation parameters");
-            implicit_ = true;
-            startValue_ = static_cast<const double *>(p->record().data)[0];
-            increment_ = static_cast<const double *>(p->record().data)[1];
-            std::unique_ptr<HostValue> rows = reader_.Get(channel_, "no_of_values");
-            if (!rows || rows->record().type != EBODRIV_DT_LONG || rows->record().count < 1)
-                return Refuse("channel " + name_ + " has no value count");
-            count_ = static_cast<const int32_t *>(rows->record().data)[0];
-            return true;
-        }
-        sequenceRef_ = reader_.Get(column, "values");
-        sequence_ = FirstId(sequenceRef_.get());
-        if (sequence_ == nullptr) return Refuse("channel " + name_ + " has no value sequence");
-        HostString attribute(ctx_.host(), "values");
-        StatusRecord cst(ctx_.host());
-        ctx_.api().IndCountValues(d_, sequence_, attribute.ptr(), &count_, cst.ptr());
-        if (cst.code() != EBODRIV_OK)
-            return Refuse("IndCountValues answered " + DescribeCode(cst.code()));
-        portion_ = std::make_unique<HostValue>(ctx_.host(), "values", 1, kPortion);
-        return true;
-    }
-
-    const std::string &name() const { return name_; }
-    const std::string &unit() const { return unit_; }
-    int32_t count() const { return count_; }
-
-    // Values first ... first + n - 1 (first from 0, within count) into out;
-    // false after a report.
-    bool Read(int32_t first, int32_t n, double *out) {
-        if (implicit_) {
-            for (int32_t k = 0; k < n; ++k)
-                out[k] = startValue_ + static_cast<double>(first + k) * increment_;
-            return true;
-        }
-        ToValueDa *record = portion_->ptr();
-        record->start = first + 1;
-        record->requested = n;
-        if (!reader_.Read(sequence_, *portion_)) return false;
-        if (record->type != EBODRIV_DT_DOUBLE || record->count != n || record->data == nullptr)
-            return Refuse("channel " + name_ + ": " + std::to_string(record->count) +
-                          " values delivered for " + std::to_string(n));
-        std::copy_n(static_cast<const double *>(record->data), n, out);
-        return true;
-    }
-
-private:
-    CommandContext &ctx_;
-    EboDriver d_;
-    AttributeReader reader_;
-    ToInstExIdDa *channel_ = nullptr;
-    std::unique_ptr<HostValue> localColumn_;  // holds the local column's id
-    std::unique_ptr<HostValue> sequenceRef_;  // holds the value sequence's id
-    ToInstExIdDa *sequence_ = nullptr;
-    std::unique_ptr<HostValue> portion_;
-    std::string name_, unit_;
-    bool implicit_ = false;
-    double startValue_ = 0.0, increment_ = 0.0;
-    int32_t count_ = 0;
-};
-
-// The index of the channel that text names: its index from 0, or else its
-// name; -1 after a report when there is no such channel.
-int32_t FindChannel(CommandContext &ctx, EboDriver d, const std::string &text) {
-    StatusRecord st(ctx.host());
-    const int32_t count = CountOf(ctx, d, "EBOChannel", st);
-    int32_t index = 0;
-    if (ParseInt(text, index) && index >= 0 && index < count) return index;
-    AttributeReader reader(ctx, d);
-    for (int32_t skip = 0; skip < count; skip += 256) {
-        std::vector<uintptr_t> ids = GetIds(ctx, d, "EBOChannel", skip, 256, st);
-        int32_t found = -1;
-        for (size_t i = 0; i < ids.size() && found < 0; ++i)
-            if (reader.Text(reinterpret_cast<ToInstExIdDa *>(ids[i]), "name") == text)
-                found = skip + static_cast<int32_t>(i);
-        ReleaseIds(ctx, ids);
-        if (found >= 0) return found;
-        if (ids.empty()) break;
-    }
-    Fail(kExitFailed, "no channel " + text + " (of " + std::to_string(count) + ")");
-    return -1;
-}
-
-// Progress of a long export on stderr, shown only when stderr is a terminal
-// and only once the export has taken a moment.
-class Progress {
-public:
-    explicit Progress(int64_t total)
-        : total_(total),
-          enabled_(EBOHOST_ISATTY(stderr) != 0),
-          begin_(std::chrono::steady_clock::now()) {}
-    ~Progress() {
-        if (shown_) std::fprintf(stderr, "\r%*s\r", 40, "");
-    }
-    void Update(int64_t done) {
-        if (!enabled_ || total_ <= 0) return;
-        const auto now = std::chrono::steady_clock::now();
-        if (now - begin_ < std::chrono::milliseconds(500)) return;
-        const int percent = static_cast<int>(done * 100 / total_);
-        if (shown_ && percent == percent_) return;
-        percent_ = percent;
-        shown_ = true;
-        std::fprintf(stderr, "\rexport: %3d%% (%lld of %lld rows)", percent,
-                     static_cast<long long>(done), static_cast<long long>(total_));
-        std::fflush(stderr);
-    }
-
-private:
-    int64_t total_;
-    bool enabled_;
-    std::chrono::steady_clock::time_point begin_;
-    bool shown_ = false;
-    int percent_ = -1;
-};
 
 }  // namespace
 
@@ -229,24 +38,43 @@ int RunValues(CommandContext &ctx, const std::vector<std::string> &args) {
     OpenedDriver driver(ctx);
     if (!driver.Open(args[0], true)) return kExitFailed;
     const int32_t index = FindChannel(ctx, driver.get(), args[1]);
-    if (index < 0) return kExitFailed;
+    if (index < 0) return kExitUsage;
     ChannelColumn column(ctx, driver.get());
-    if (!column.Open(index)) return kExitFailed;
+    if (!column.Open(index, args[0])) return kExitFailed;
 
-    // The range start ... start + requested - 1, cut at the last value.
+    if (column.data_missing()) return Fail(kExitFailed, column.DataProblemReport());
+
+    // The range start ... start + requested - 1, cut at the last value;
+    // positions past the end of a short data file have no value.
     const int64_t first = static_cast<int64_t>(start) - 1;
     int64_t end = column.count();
     if (requested >= 0) end = std::min<int64_t>(end, first + requested);
-    std::vector<double> values(kPortion);
+    const int64_t readable = std::min<int64_t>(end, column.available());
+    Json values = Json::array();
+    std::vector<double> portion(kPortion);
     for (int64_t i = first; i < end; i += kPortion) {
         const int32_t n = static_cast<int32_t>(std::min<int64_t>(kPortion, end - i));
-        if (!column.Read(static_cast<int32_t>(i), n, values.data())) return kExitFailed;
+        const int32_t held = static_cast<int32_t>(std::clamp<int64_t>(readable - i, 0, n));
+        if (held > 0 && !column.Read(static_cast<int32_t>(i), held, portion.data()))
+            return kExitFailed;
+        std::fill(portion.begin() + held, portion.begin() + n, kDoubleNoValue);
         for (int32_t k = 0; k < n; ++k) {
-            const double v = values[static_cast<size_t>(k)];
+            const double v = portion[static_cast<size_t>(k)];
+            if (ctx.json) {
+                values.push_back(IsNoValue(v) ? Json(nullptr) : Json(v));
+                continue;
+            }
+            const std::string text = column.Format(v);
             std::printf("%lld\t%s\n", static_cast<long long>(i + k + 1),
-                        IsNoValue(v) ? "(no value)" : FormatDouble(v).c_str());
+                        text.empty() ? "(no value)" : text.c_str());
         }
     }
+    if (ctx.json)
+        PrintJson({{"file", ValidUtf8(args[0])},
+                   {"channel", ChannelJson(column)},
+                   {"first", start},
+                   {"values", values}});
+    if (end > readable) return Fail(kExitFailed, column.DataProblemReport());
     return kExitOk;
 }
 
@@ -259,7 +87,7 @@ int RunExport(CommandContext &ctx, const std::vector<std::string> &args) {
     if (args.size() > 1) {
         for (size_t i = 1; i < args.size(); ++i) {
             const int32_t index = FindChannel(ctx, driver.get(), args[i]);
-            if (index < 0) return kExitFailed;
+            if (index < 0) return kExitUsage;
             indexes.push_back(index);
         }
     } else {
@@ -271,10 +99,21 @@ int RunExport(CommandContext &ctx, const std::vector<std::string> &args) {
 
     std::vector<std::unique_ptr<ChannelColumn>> columns;
     int64_t rows = 0;
+    bool incomplete = false;
     for (int32_t index : indexes) {
         columns.push_back(std::make_unique<ChannelColumn>(ctx, driver.get()));
-        if (!columns.back()->Open(index)) return kExitFailed;
+        if (!columns.back()->Open(index, args[0])) return kExitFailed;
         rows = std::max<int64_t>(rows, columns.back()->count());
+        // A column ends where its data file ends; the others go on.
+        if (!columns.back()->data_problem().empty()) {
+            Fail(kExitFailed, columns.back()->DataProblemReport() +
+                                  (columns.back()->available() > 0
+                                       ? "; its column ends after " +
+                                             std::to_string(columns.back()->available()) +
+                                             " values"
+                                       : "; its column stays empty"));
+            incomplete = true;
+        }
     }
 
     // Header: "name [unit]" per column.
@@ -292,7 +131,7 @@ int RunExport(CommandContext &ctx, const std::vector<std::string> &args) {
     // that has ended, and a no-value, leave their cell empty. A channel whose
     // values cannot be read (reported once) keeps its column empty, so that
     // the others are still exported; the exit code then says so.
-    Progress progress(rows);
+    Progress progress("export", rows);
     std::vector<std::vector<double>> portion(columns.size(), std::vector<double>(kPortion));
     std::vector<bool> failed(columns.size(), false);
     for (int64_t row = 0; row < rows; row += kPortion) {
@@ -300,7 +139,7 @@ int RunExport(CommandContext &ctx, const std::vector<std::string> &args) {
         std::vector<int64_t> have(columns.size(), 0);
         for (size_t c = 0; c < columns.size(); ++c) {
             if (failed[c]) continue;
-            have[c] = std::clamp<int64_t>(columns[c]->count() - row, 0, n);
+            have[c] = std::clamp<int64_t>(columns[c]->available() - row, 0, n);
             if (have[c] > 0 &&
                 !columns[c]->Read(static_cast<int32_t>(row), static_cast<int32_t>(have[c]),
                                   portion[c].data())) {
@@ -313,15 +152,116 @@ int RunExport(CommandContext &ctx, const std::vector<std::string> &args) {
             line.clear();
             for (size_t c = 0; c < columns.size(); ++c) {
                 if (c > 0) line += ',';
-                const double v = portion[c][static_cast<size_t>(k)];
-                if (k < have[c] && !IsNoValue(v)) line += FormatDouble(v);
+                if (k < have[c]) line += columns[c]->Format(portion[c][static_cast<size_t>(k)]);
             }
             line += '\n';
             std::fwrite(line.data(), 1, line.size(), stdout);
         }
         progress.Update(row + n);
     }
-    return std::find(failed.begin(), failed.end(), true) != failed.end() ? kExitFailed : kExitOk;
+    incomplete = incomplete || std::find(failed.begin(), failed.end(), true) != failed.end();
+    return incomplete ? kExitFailed : kExitOk;
+}
+
+int RunChannels(CommandContext &ctx, const std::vector<std::string> &args) {
+    OpenedDriver driver(ctx);
+    if (!driver.Open(args[0], true)) return kExitFailed;
+    StatusRecord st(ctx.host());
+    const int32_t count = CountOf(ctx, driver.get(), "EBOChannel", st);
+    if (st.code() != EBODRIV_OK)
+        return Fail(kExitFailed, "IndCountInstances answered " + DescribeCode(st.code()));
+
+    struct Row {
+        std::unique_ptr<ChannelColumn> column;
+        double minimum = 0.0, maximum = 0.0;
+        bool haveExtent = false;
+        double step = 0.0;
+        bool haveStep = false;
+    };
+    std::vector<Row> rows;
+    for (int32_t i = 0; i < count; ++i) {
+        Row row;
+        row.column = std::make_unique<ChannelColumn>(ctx, driver.get());
+        if (!row.column->Open(i, args[0])) return kExitFailed;
+        ToInstExIdDa *id = InstanceAt(ctx, driver.get(), "EBOChannel", i, st);
+        if (id != nullptr) {
+            AttributeReading lo = ReadAttribute(ctx, driver.get(), id, "minimum", 1);
+            AttributeReading hi = ReadAttribute(ctx, driver.get(), id, "maximum", 1);
+            row.haveExtent = lo.values.size() == 1 && hi.values.size() == 1 &&
+                             lo.values[0].is_number() && hi.values[0].is_number();
+            if (row.haveExtent) {
+                row.minimum = lo.values[0].get<double>();
+                row.maximum = hi.values[0].get<double>();
+            }
+            ReleaseIds(ctx, {reinterpret_cast<uintptr_t>(id)});
+        }
+        // The step of a time axis: the increment of an implicit column, else
+        // the distance of its first two values.
+        if (row.column->implicit()) {
+            row.step = row.column->increment();
+            row.haveStep = true;
+        } else if (row.column->is_time() && row.column->available() >= 2) {
+            double two[2];
+            if (row.column->Read(0, 2, two) && !IsNoValue(two[0]) && !IsNoValue(two[1])) {
+                row.step = two[1] - two[0];
+                row.haveStep = true;
+            }
+        }
+        rows.push_back(std::move(row));
+    }
+    // The time base of a channel: the one time axis with as many values.
+    auto timeBase = [&](const Row &row) -> int32_t {
+        if (row.column->is_time()) return -1;
+        int32_t found = -1;
+        for (const Row &other : rows)
+            if (other.column->is_time() && other.column->count() == row.column->count()) {
+                if (found >= 0) return -1;  // more than one: none is the base
+                found = other.column->index();
+            }
+        return found;
+    };
+
+    if (ctx.json) {
+        Json list = Json::array();
+        for (const Row &row : rows) {
+            const ChannelColumn &c = *row.column;
+            Json j = ChannelJson(c);
+            j["values"] = c.count();
+            j["minimum"] = row.haveExtent ? Json(row.minimum) : Json(nullptr);
+            j["maximum"] = row.haveExtent ? Json(row.maximum) : Json(nullptr);
+            j["time_step"] = row.haveStep ? Json(row.step) : Json(nullptr);
+            const int32_t base = timeBase(row);
+            j["time_base"] = base >= 0 ? Json(base) : Json(nullptr);
+            j["data_file"] = c.data_file().empty() ? Json(nullptr) : Json(c.data_file());
+            j["data_problem"] = c.data_problem().empty() ? Json(nullptr) : Json(c.data_problem());
+            list.push_back(j);
+        }
+        PrintJson({{"file", ValidUtf8(args[0])}, {"channels", list}});
+    } else {
+        TextTable table({{"index", TextTable::kRight},
+                         {"name"},
+                         {"unit"},
+                         {"type"},
+                         {"values", TextTable::kRight},
+                         {"minimum", TextTable::kRight},
+                         {"maximum", TextTable::kRight},
+                         {"time step", TextTable::kRight},
+                         {"time base"},
+                         {"data file"}});
+        for (const Row &row : rows) {
+            const ChannelColumn &c = *row.column;
+            const int32_t base = timeBase(row);
+            std::string file = c.data_file().empty() ? std::string() : BaseName(c.data_file());
+            if (!c.data_problem().empty()) file += " (" + c.data_problem() + ")";
+            table.AddRow({std::to_string(c.index()), c.name(), c.unit(), c.format(),
+                          std::to_string(c.count()), row.haveExtent ? c.Format(row.minimum) : "",
+                          row.haveExtent ? c.Format(row.maximum) : "",
+                          row.haveStep ? FormatComputed(row.step) : "",
+                          base >= 0 ? rows[static_cast<size_t>(base)].column->name() : "", file});
+        }
+        table.Print(stdout);
+    }
+    return kExitOk;
 }
 
 }  // namespace ebohost

@@ -2,8 +2,12 @@
 // alone: info, count, list, get, param, key, resolve. To add a command, write
 // its function (here or in a file ebohost_<name>.cpp, declared in
 // ebohost_commands.h) and add one line to kCommands.
+#include "ebohost_attributes.h"
 #include "ebohost_commands.h"
+#include "ebohost_file_check.h"
+#include "ebohost_model.h"
 #include "ebohost_values.h"
+#include "value_format.h"
 
 #include <charconv>
 #include <cstdio>
@@ -55,35 +59,81 @@ ToInstExIdDa *InstanceAt(CommandContext &ctx, EboDriver d, const std::string &en
 
 namespace {
 
+// Label and value of one line of the info report.
+void Line(const char *label, const std::string &value) {
+    std::printf("%-11s %s\n", (std::string(label) + ":").c_str(), value.c_str());
+}
+
 int RunInfo(CommandContext &ctx, const std::vector<std::string> &args) {
-    std::printf("module:     %s\n", ctx.session.driver_module().Path().c_str());
-    std::printf("file:       %s\n", args[0].c_str());
+    const std::string file = ValidUtf8(args[0]);
+    const std::string format = IsChannelList(args[0]) ? "MME channel list" : "measurement header";
+    const std::string module = ValidUtf8(ctx.session.driver_module().Path());
+    if (!ctx.json) {
+        Line("module", module);
+        Line("file", file);
+    }
     OpenedDriver driver(ctx);
     bool opened = driver.Open(args[0], true);
-    if (driver.parameter_code() != StatusRecord::kUnwritten)
-        std::printf("path:       %s\n", DescribeCode(driver.parameter_code()).c_str());
-    else if (driver.initialize_code() != StatusRecord::kUnwritten)
-        std::printf("initialize: %s\n", DescribeCode(driver.initialize_code()).c_str());
+    if (!ctx.json) {
+        if (driver.parameter_code() != StatusRecord::kUnwritten)
+            Line("path", DescribeCode(driver.parameter_code()));
+        else if (driver.initialize_code() != StatusRecord::kUnwritten)
+            Line("initialize", DescribeCode(driver.initialize_code()));
+    }
     if (!opened) return kExitFailed;
-    std::printf("model:      %s%s%s\n", DescribeCode(driver.model_code()).c_str(),
-                driver.model_file().empty() ? "" : ", ", driver.model_file().c_str());
     // What the driver can already tell about the file.
     StatusRecord st(ctx.host());
-    for (const char *entity : {"EBOChannel", "DataSetComment"}) {
-        int32_t count = CountOf(ctx, driver.get(), entity, st);
-        if (st.code() == EBODRIV_OK)
-            std::printf("%-11s %d\n", (std::string(entity) + ":").c_str(), count);
+    const int32_t channels = CountOf(ctx, driver.get(), "EBOChannel", st);
+    const bool haveChannels = st.code() == EBODRIV_OK;
+    const int32_t comments = CountOf(ctx, driver.get(), "DataSetComment", st);
+    const bool haveComments = st.code() == EBODRIV_OK;
+    std::vector<AttributeReading> about;
+    ToInstExIdDa *measurement = InstanceAt(ctx, driver.get(), "EBOMatrix", 0, st);
+    if (measurement != nullptr) {
+        for (const char *a : {"name", "title", "date", "time"})
+            about.push_back(ReadAttribute(ctx, driver.get(), measurement, a, 1));
+        ReleaseIds(ctx, {reinterpret_cast<uintptr_t>(measurement)});
     }
+    auto text = [&](const char *name) -> std::string {
+        for (const AttributeReading &a : about)
+            if (a.name == name && a.type == EBODRIV_DT_STRING && !a.texts.empty()) return a.texts[0];
+        return std::string();
+    };
+    const std::string measured = MeasuredAt(about);
+
+    if (ctx.json) {
+        Json doc;
+        doc["file"] = file;
+        doc["format"] = format;
+        doc["module"] = module;
+        doc["model"] = {{"status", driver.model_code()}, {"file", ctx.Text(driver.model_file())}};
+        doc["measurement"] = {{"name", text("name")},
+                              {"title", text("title")},
+                              {"measured", measured.empty() ? Json(nullptr) : Json(measured)}};
+        doc["channels"] = haveChannels ? Json(channels) : Json(nullptr);
+        doc["comments"] = haveComments ? Json(comments) : Json(nullptr);
+        PrintJson(doc);
+        return kExitOk;
+    }
+    Line("format", format);
+    Line("model", DescribeCode(driver.model_code()) + (driver.model_file().empty() ? "" : ", ") +
+                      ctx.Text(driver.model_file()));
+    Line("name", text("name"));
+    Line("title", text("title"));
+    if (!measured.empty()) Line("measured", measured);
+    if (haveChannels) Line("EBOChannel", std::to_string(channels));
+    if (haveComments) Line("DataSetComment", std::to_string(comments));
     return kExitOk;
 }
 
 int RunCount(CommandContext &ctx, const std::vector<std::string> &args) {
     OpenedDriver driver(ctx);
     if (!driver.Open(args[0], true)) return kExitFailed;
-    StatusRecord st(ctx.host());
-    int32_t count = CountOf(ctx, driver.get(), args[1], st);
-    if (st.code() != EBODRIV_OK)
-        return Fail(kExitFailed, "IndCountInstances answered " + DescribeCode(st.code()));
+    ApplicationModel model;
+    if (!driver.Model(model)) return kExitFailed;
+    int code = kExitOk;
+    const int32_t count = CheckedCount(ctx, driver.get(), model, args[1], code);
+    if (count < 0) return code;
     std::printf("%d\n", count);
     return kExitOk;
 }
@@ -91,25 +141,45 @@ int RunCount(CommandContext &ctx, const std::vector<std::string> &args) {
 int RunList(CommandContext &ctx, const std::vector<std::string> &args) {
     OpenedDriver driver(ctx);
     if (!driver.Open(args[0], true)) return kExitFailed;
-    StatusRecord st(ctx.host());
-    int32_t count = CountOf(ctx, driver.get(), args[1], st);
-    if (st.code() != EBODRIV_OK)
-        return Fail(kExitFailed, "IndCountInstances answered " + DescribeCode(st.code()));
+    ApplicationModel model;
+    if (!driver.Model(model)) return kExitFailed;
+    int code = kExitOk;
+    const int32_t count = CheckedCount(ctx, driver.get(), model, args[1], code);
+    if (count < 0) return code;
+    TextTable table({{"index", TextTable::kRight}, {"key", TextTable::kRight}, {"entity"}, {"name"}});
+    Json instances = Json::array();
     // In portions, as a host pages through a long list.
     const int32_t portion = 256;
+    StatusRecord st(ctx.host());
     for (int32_t skip = 0; skip < count; skip += portion) {
         std::vector<uintptr_t> ids = GetIds(ctx, driver.get(), args[1], skip, portion, st);
         if (st.code() != EBODRIV_OK) {
             ReleaseIds(ctx, ids);
             return Fail(kExitFailed, "IndGetInstance answered " + DescribeCode(st.code()));
         }
-        for (size_t i = 0; i < ids.size(); ++i)
-            std::printf("%d\t%s\n", skip + static_cast<int32_t>(i),
-                        DescribeId(ctx.host(), ctx.encoding,
-                                       reinterpret_cast<ToInstExIdDa *>(ids[i]))
-                                .c_str());
+        for (size_t i = 0; i < ids.size(); ++i) {
+            const auto *id = reinterpret_cast<const ToInstExIdDa *>(ids[i]);
+            Json item = IdJson(ctx, id);
+            const int32_t index = skip + static_cast<int32_t>(i);
+            if (item.is_null()) item = {{"entity", nullptr}, {"key", nullptr}, {"name", nullptr}};
+            Json row = {{"index", index}};
+            row.update(item);
+            instances.push_back(row);
+            table.AddRow({std::to_string(index),
+                          row["key"].is_null() ? "" : std::to_string(row["key"].get<uint32_t>()),
+                          row["entity"].is_null() ? "" : row["entity"].get<std::string>(),
+                          row["name"].is_null() ? "(no id)" : row["name"].get<std::string>()});
+        }
         ReleaseIds(ctx, ids);
         if (ids.empty()) break;
+    }
+    if (ctx.json) {
+        PrintJson({{"file", ValidUtf8(args[0])},
+                   {"entity", ValidUtf8(args[1])},
+                   {"count", count},
+                   {"instances", instances}});
+    } else {
+        table.Print(stdout);
     }
     return kExitOk;
 }
@@ -125,23 +195,23 @@ int RunGet(CommandContext &ctx, const std::vector<std::string> &args) {
 
     OpenedDriver driver(ctx);
     if (!driver.Open(args[0], true)) return kExitFailed;
-    StatusRecord st(ctx.host());
-    std::vector<uintptr_t> ids = GetIds(ctx, driver.get(), args[1], index, 1, st);
-    if (st.code() != EBODRIV_OK || ids.empty()) {
-        ReleaseIds(ctx, ids);
-        return Fail(kExitFailed, "no instance " + args[2] + " of " + args[1] + ": " +
-                                     DescribeCode(st.code()));
+    ApplicationModel model;
+    if (!driver.Model(model)) return kExitFailed;
+    int code = kExitOk;
+    ToInstExIdDa *id = FindInstance(ctx, driver.get(), model, args[1], index, code);
+    if (id == nullptr) return code;
+    if (!KnownAttribute(ctx, driver.get(), model, id, args[1], args[3], code)) {
+        ReleaseIds(ctx, {reinterpret_cast<uintptr_t>(id)});
+        return code;
     }
     HostValue value(ctx.host(), args[3], start, requested);
-    st.Reset();
-    ctx.api().IndGetValues(driver.get(), reinterpret_cast<ToInstExIdDa *>(ids[0]), value.ptr(),
-                           st.ptr());
-    int code = kExitOk;
+    StatusRecord st(ctx.host());
+    ctx.api().IndGetValues(driver.get(), id, value.ptr(), st.ptr());
     if (st.code() != EBODRIV_OK)
         code = Fail(kExitFailed, "IndGetValues answered " + DescribeCode(st.code()));
     else
         PrintValue(ctx.host(), ctx.encoding, value.record(), stdout);
-    ReleaseIds(ctx, ids);
+    ReleaseIds(ctx, {reinterpret_cast<uintptr_t>(id)});
     return code;
 }
 
@@ -168,13 +238,13 @@ int RunKey(CommandContext &ctx, const std::vector<std::string> &args) {
         return Fail(kExitUsage, "INDEX must be a number from 0 on: " + args[2]);
     OpenedDriver driver(ctx);
     if (!driver.Open(args[0], true)) return kExitFailed;
-    StatusRecord st(ctx.host());
-    ToInstExIdDa *id = InstanceAt(ctx, driver.get(), args[1], index, st);
-    if (id == nullptr)
-        return Fail(kExitFailed, "no instance " + args[2] + " of " + args[1] + ": " +
-                                     DescribeCode(st.code()));
+    ApplicationModel model;
+    if (!driver.Model(model)) return kExitFailed;
+    int code = kExitOk;
+    ToInstExIdDa *id = FindInstance(ctx, driver.get(), model, args[1], index, code);
+    if (id == nullptr) return code;
     HostString key(ctx.host(), "");
-    st.Reset();
+    StatusRecord st(ctx.host());
     ctx.api().IndGetPersistentInstanceKey(driver.get(), id, key.ptr(), st.ptr());
     ReleaseIds(ctx, {reinterpret_cast<uintptr_t>(id)});
     if (st.code() != EBODRIV_OK)
@@ -205,21 +275,27 @@ int RunResolve(CommandContext &ctx, const std::vector<std::string> &args) {
 }
 
 const Command kCommands[] = {
-    {"info", "FILE", "open FILE and report what the driver answers", 1, 1, RunInfo},
+    {"info", "FILE", "open FILE and report what the driver answers", 1, 1, RunInfo, true},
     {"browse", "FILE",
      "the measurement with every attribute, its channels and its comments with their keys", 1,
-     1, RunBrowse},
+     1, RunBrowse, true},
     {"show", "FILE ENTITY INDEX [ATTRIBUTE...]",
      "every attribute (or the ones named) of instance INDEX (from 0) of ENTITY, typed", 3, 64,
-     RunShow},
+     RunShow, true},
+    {"channels", "FILE",
+     "one row per channel: index, name, unit, stored type, number of values,\n"
+     "      minimum, maximum, time step of a time axis, the time axis of a channel\n"
+     "      (the one with as many values), data file and what is wrong with it",
+     1, 1, RunChannels, true},
     {"count", "FILE ENTITY", "number of instances of ENTITY", 2, 2, RunCount},
-    {"list", "FILE ENTITY", "index, key and name of every instance of ENTITY", 2, 2, RunList},
+    {"list", "FILE ENTITY", "index, key and name of every instance of ENTITY", 2, 2, RunList,
+     true},
     {"get", "FILE ENTITY INDEX ATTRIBUTE [START [COUNT]]",
      "values of ATTRIBUTE of instance INDEX (from 0) of ENTITY", 4, 6, RunGet},
     {"values", "FILE CHANNEL [START [COUNT]]",
      "position (from 1) and value of CHANNEL's values (CHANNEL: index from 0, or\n"
      "      name), all or COUNT from START, read through IndGetValues in portions",
-     2, 4, RunValues},
+     2, 4, RunValues, true},
     {"export", "FILE [CHANNEL...]",
      "the CHANNELs (default: all) as CSV on stdout: a header row \"name [unit]\",\n"
      "      one column per channel; a no-value, and a row past a shorter channel's\n"

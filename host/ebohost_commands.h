@@ -19,6 +19,8 @@ class App;
 
 namespace ebohost {
 
+class ApplicationModel;
+
 // Exit codes of ebohost.
 enum ExitCode {
     kExitOk = 0,
@@ -82,6 +84,10 @@ public:
     int32_t initialize_code() const { return initializeCode_; }
     int32_t model_code() const { return modelCode_; }
     const std::string &model_file() const { return modelFile_; }
+    const std::string &path() const { return path_; }
+    // Reads the application model the driver named in its answer to
+    // IndLoadModel; false after a report.
+    bool Model(ApplicationModel &model) const;
 
 private:
     CommandContext &ctx_;
@@ -90,6 +96,7 @@ private:
     int32_t initializeCode_ = StatusRecord::kUnwritten;
     int32_t modelCode_ = StatusRecord::kUnwritten;
     std::string modelFile_;
+    std::string path_;
 };
 
 // IndCountInstances for entity, nothing left out; the code goes to st.
@@ -105,6 +112,23 @@ void ReleaseIds(CommandContext &ctx, const std::vector<uintptr_t> &ids);
 ToInstExIdDa *InstanceAt(CommandContext &ctx, EboDriver d, const std::string &entity,
                          int32_t index, StatusRecord &st);
 
+// The id of instance index of entity, checked as a host checks a request: an
+// entity the model does not name and the driver has no instances of, or an
+// index past the last instance, is reported with what exists, code then
+// kExitUsage; a failing driver gives kExitFailed. Null in both cases.
+ToInstExIdDa *FindInstance(CommandContext &ctx, EboDriver d, const ApplicationModel &model,
+                           const std::string &entity, int32_t index, int &code);
+// Checks entity the same way and answers its instance count; -1 (code set)
+// after a report.
+int32_t CheckedCount(CommandContext &ctx, EboDriver d, const ApplicationModel &model,
+                     const std::string &entity, int &code);
+
+// Whether attribute is one of the attributes of id (see AttributesOf); when
+// not, reported with the attributes it has, code kExitUsage.
+bool KnownAttribute(CommandContext &ctx, EboDriver d, const ApplicationModel &model,
+                    ToInstExIdDa *id, const std::string &entity, const std::string &attribute,
+                    int &code);
+
 // text as a whole decimal number, all of it.
 bool ParseInt(const std::string &text, int32_t &value);
 
@@ -114,6 +138,7 @@ int RunShow(CommandContext &ctx, const std::vector<std::string> &args);    // eb
 // ebohost_channel_values.cpp
 int RunValues(CommandContext &ctx, const std::vector<std::string> &args);
 int RunExport(CommandContext &ctx, const std::vector<std::string> &args);
+int RunChannels(CommandContext &ctx, const std::vector<std::string> &args);
 
 // "code (meaning)" for reports.
 std::string DescribeCode(int32_t code);

@@ -2,6 +2,7 @@
 the reference host command as the oracle of values, and the host's live
 object counts."""
 
+import json
 import os
 import shutil
 import struct
@@ -18,10 +19,6 @@ REPO = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__)
 EXAMPLES = os.path.join(REPO, "examples")
 FIXTURES = os.path.join(REPO, "tests", "fixtures")
 
-# What ebohost prints for a no-value: it never sets a no-value default, so
-# the driver delivers its own.
-DRIVER_NO_VALUE = 1.1111111e300
-
 
 def ebohost_command():
     given = os.environ.get("EBOHOST_COMMAND")
@@ -32,15 +29,16 @@ def ebohost_command():
 
 
 def ebohost_values(path, channel):
-    """The values of a channel as `ebohost values` prints them, no-values
-    as NaN."""
-    out = subprocess.run([ebohost_command(), "values", path, str(channel)], check=True,
-                         capture_output=True, text=True).stdout
-    fields = [line.split("\t")[1] for line in out.splitlines() if line]
-    values = [np.nan if f == "(no value)" else float(f) for f in fields]
-    a = np.array(values, dtype=np.float64)
-    a[a == DRIVER_NO_VALUE] = np.nan
-    return a
+    """The values of a channel as `ebohost values --json` delivers them,
+    no-values as NaN. A data file shorter than the header says still gives
+    every value (those past its end as no-values) and exit status 1; any
+    other failure raises CalledProcessError."""
+    run = subprocess.run([ebohost_command(), "values", "--json", path, str(channel)],
+                         capture_output=True, text=True)
+    if run.returncode != 0 and not (run.returncode == 1 and run.stdout.strip()):
+        raise subprocess.CalledProcessError(run.returncode, run.args, run.stdout, run.stderr)
+    values = json.loads(run.stdout)["values"]
+    return np.array([np.nan if v is None else v for v in values], dtype=np.float64)
 
 
 def le(fmt, values):
