@@ -108,8 +108,13 @@ AttributeReading ReadAttribute(CommandContext &ctx, EboDriver d, ToInstExIdDa *i
     if (room >= 0 && room < count) count = room;
     out.count = std::max(count, 0);
     out.list = r.type == EBODRIV_DT_INSTANCE || count > 1 || out.total > 1;
-    for (int32_t i = 0; i < out.count; ++i) AddElement(ctx, r, i, singlePrecision, out);
+    AddElements(ctx, r, out.count, singlePrecision, out);
     return out;
+}
+
+void AddElements(const CommandContext &ctx, const ToValueDa &record, int32_t count,
+                 bool singlePrecision, AttributeReading &out) {
+    for (int32_t i = 0; i < count; ++i) AddElement(ctx, record, i, singlePrecision, out);
 }
 
 void PrintAttributes(const std::vector<AttributeReading> &attributes, std::FILE *out) {

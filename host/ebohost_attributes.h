@@ -29,6 +29,11 @@ struct AttributeReading {
     Json values = Json::array();     // each value delivered, null for no value
 };
 
+// Adds the first count elements of a delivered record to out (texts and
+// values).
+void AddElements(const CommandContext &ctx, const ToValueDa &record, int32_t count,
+                 bool singlePrecision, AttributeReading &out);
+
 // Reads attribute of id: its first values (at most maxValues, all of them
 // when the driver counts none). singlePrecision: the instance's values are
 // REAL32, so its doubles that are floats print as floats.

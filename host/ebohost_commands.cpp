@@ -59,6 +59,21 @@ ToInstExIdDa *InstanceAt(CommandContext &ctx, EboDriver d, const std::string &en
 
 namespace {
 
+// The type and count of a delivered record, then one value a line. Never
+// read past the block the host made, whatever the count says.
+void PrintRecord(const CommandContext &ctx, const ToValueDa &record) {
+    std::printf("%s %d\n", TypeName(record.type), record.count);
+    int32_t count = record.data == nullptr ? 0 : record.count;
+    const int32_t room = ctx.host().EboHostBlockCount(record.data);
+    if (room >= 0 && room < count) count = room;
+    AttributeReading values;
+    AddElements(ctx, record, count, false, values);
+    for (size_t i = 0; i < values.texts.size(); ++i)
+        std::printf("%s\n", values.values[i].is_null() && record.type == EBODRIV_DT_DOUBLE
+                                ? "(no value)"
+                                : values.texts[i].c_str());
+}
+
 // Label and value of one line of the info report.
 void Line(const char *label, const std::string &value) {
     std::printf("%-11s %s\n", (std::string(label) + ":").c_str(), value.c_str());
@@ -210,7 +225,7 @@ int RunGet(CommandContext &ctx, const std::vector<std::string> &args) {
     if (st.code() != EBODRIV_OK)
         code = Fail(kExitFailed, "IndGetValues answered " + DescribeCode(st.code()));
     else
-        PrintValue(ctx.host(), ctx.encoding, value.record(), stdout);
+        PrintRecord(ctx, value.record());
     ReleaseIds(ctx, {reinterpret_cast<uintptr_t>(id)});
     return code;
 }

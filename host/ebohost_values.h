@@ -1,4 +1,4 @@
-// Printing what the driver delivers: value records by type, instance ids.
+// The host's value records, and what the driver delivers: type names, instance ids.
 #pragma once
 
 #include "ebodriv.h"
@@ -35,8 +35,5 @@ const char *TypeName(int32_t type);
 // "key<TAB>entity<TAB>name" of an id the host made, the name as UTF-8.
 std::string DescribeId(const HostApi &host, const TextEncoding &encoding,
                        const ToInstExIdDa *id);
-// The type, the count and one value per line (texts as UTF-8).
-void PrintValue(const HostApi &host, const TextEncoding &encoding, const ToValueDa &record,
-                std::FILE *out);
 
 }  // namespace ebohost
