@@ -106,6 +106,7 @@ bool ChannelColumn::Open(int32_t index, const std::string &measurementPath) {
 
 void ChannelColumn::CheckDataFile(const std::string &measurementPath) {
     dataFile_ = Text(channel_, "filename");
+    if (count_ <= 0) return;  // nothing to read, so nothing can be missing
     DataFileCheck check;
     if (IsChannelList(measurementPath)) {
         // The time channels of an MME list have no file: the driver makes

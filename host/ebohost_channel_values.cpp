@@ -256,7 +256,9 @@ int RunChannels(CommandContext &ctx, const std::vector<std::string> &args) {
             table.AddRow({std::to_string(c.index()), c.name(), c.unit(), c.format(),
                           std::to_string(c.count()), row.haveExtent ? c.Format(row.minimum) : "",
                           row.haveExtent ? c.Format(row.maximum) : "",
-                          row.haveStep ? FormatComputed(row.step) : "",
+                          // a difference of two computed values: its own
+                          // rounding is larger still
+                          row.haveStep ? FormatComputed(row.step, 10) : "",
                           base >= 0 ? rows[static_cast<size_t>(base)].column->name() : "", file});
         }
         table.Print(stdout);

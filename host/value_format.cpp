@@ -38,9 +38,9 @@ std::string FractionDigits(double part) {
 std::string FormatDouble(double v) { return Shortest(v); }
 std::string FormatFloat(float v) { return Shortest(v); }
 
-std::string FormatComputed(double v) {
+std::string FormatComputed(double v, int digits) {
     char text[64];
-    auto [end, ec] = std::to_chars(text, text + sizeof text, v, std::chars_format::general, 15);
+    auto [end, ec] = std::to_chars(text, text + sizeof text, v, std::chars_format::general, digits);
     if (ec != std::errc()) return Shortest(v);
     // The shorter of the two when both say the same.
     std::string rounded(text, end), shortest = Shortest(v);

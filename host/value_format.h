@@ -21,9 +21,9 @@ std::string FormatDouble(double v);
 // not as the 17 digits of its double.
 std::string FormatFloat(float v);
 // A value the driver or the host computed as start + i * increment: 15
-// significant digits, so that the rounding of the sum does not show (0.35,
-// not 0.35000000000000003).
-std::string FormatComputed(double v);
+// significant digits (or as many as given), so that the rounding of the sum
+// does not show (0.35, not 0.35000000000000003).
+std::string FormatComputed(double v, int digits = 15);
 
 // What the driver delivers in place of a missing value while the host has
 // set no no-value default of its own (ebohost never does).

@@ -34,6 +34,7 @@ TEST(ValueFormat, ComputedValuesHideTheRoundingOfTheirSum) {
     EXPECT_EQ(FormatComputed(t), "0.35");
     EXPECT_EQ(FormatComputed(509.5), "509.5");
     EXPECT_EQ(FormatComputed(1.0 / 3.0), "0.333333333333333");
+    EXPECT_EQ(FormatComputed(-0.0299 - -0.03, 10), "0.0001");  // a step between two of them
 }
 
 TEST(ValueFormat, DatesAreIso8601) {
