@@ -93,10 +93,10 @@
 
 /* The interface version. A module answers by this header's rules when its
  * major version is the one the host was built with. */
-#define EBODRIV_VERSION_MAJOR 1
-#define EBODRIV_VERSION_MINOR 0
+#define EBODRIV_VERSION_MAJOR 0
+#define EBODRIV_VERSION_MINOR 1
 #define EBODRIV_VERSION_PATCH 0
-#define EBODRIV_VERSION_STRING "1.0.0"
+#define EBODRIV_VERSION_STRING "0.1.0"
 /* One number to compare with: major * 10000 + minor * 100 + patch. */
 #define EBODRIV_VERSION \
     (EBODRIV_VERSION_MAJOR * 10000 + EBODRIV_VERSION_MINOR * 100 + EBODRIV_VERSION_PATCH)

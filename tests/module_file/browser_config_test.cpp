@@ -4,6 +4,7 @@
 // configuration file of the sources, unchanged.
 #include "../common/file_bytes.h"
 #include "module_resource.h"
+#include "module_under_test.h"
 
 #include <gtest/gtest.h>
 
@@ -20,11 +21,11 @@ TEST(BrowserConfiguration, TravelsWithTheModuleUnchanged) {
 #ifdef _WIN32
     const int kGerman = 0x07, kGermany = 0x01;  // LANG_GERMAN, SUBLANG_GERMAN
     std::string error;
-    ASSERT_TRUE(testing_support::ReadModuleResource(EBODRIV_MODULE_PATH, "STPFILES", 101, kGerman,
-                                                    kGermany, actual, error))
+    ASSERT_TRUE(testing_support::ReadModuleResource(module_file::ModuleUnderTest(), "STPFILES", 101,
+                                                    kGerman, kGermany, actual, error))
         << error;
 #else
-    std::string modulePath = EBODRIV_MODULE_PATH;
+    std::string modulePath = module_file::ModuleUnderTest();
     actual = ReadBytes(modulePath.substr(0, modulePath.find_last_of('/') + 1) + "EboDriv.stp");
 #endif
     EXPECT_EQ(actual.size(), expected.size());

@@ -3,6 +3,7 @@
 // module "EboDriv.dll" and numbers the functions 1 to 27 in alphabetical order,
 // and the DLL needs nothing but Windows' own DLLs to load.
 #include "export_table.h"
+#include "module_under_test.h"
 
 #include <gtest/gtest.h>
 
@@ -47,8 +48,9 @@ const std::vector<std::string> kExports = {
 class ModuleExportTable : public ::testing::Test {
 protected:
     void SetUp() override {
-        std::string error = module_file::ReadExportTable(EBODRIV_MODULE_PATH, table_);
-        ASSERT_EQ(error, "") << EBODRIV_MODULE_PATH;
+        const std::string path = module_file::ModuleUnderTest();
+        std::string error = module_file::ReadExportTable(path, table_);
+        ASSERT_EQ(error, "") << path;
     }
     module_file::ExportTable table_;
 };

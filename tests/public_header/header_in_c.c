@@ -3,7 +3,6 @@
  * of the exports (an assignment between disagreeing types is an error under
  * -Werror), and its records keep the host's layout on 32-bit targets. */
 #include <ebodriv.h>
-
 #include <stddef.h>
 
 #define EBODRIV_CHECK(name, condition) typedef char name[(condition) ? 1 : -1]
@@ -90,9 +89,15 @@ static ToInstExIdDa *EBODRIV_CALL CreateId(const char **name, uint32_t key, cons
     (void)name, (void)key, (void)entity, (void)status;
     return NULL;
 }
-static void EBODRIV_CALL DeleteId(ToInstExIdDa *id) { (void)id; }
-static void EBODRIV_CALL SetString(char **target, const char **text) { (void)target, (void)text; }
-static void EBODRIV_CALL ClearString(char **target) { (void)target; }
+static void EBODRIV_CALL DeleteId(ToInstExIdDa *id) {
+    (void)id;
+}
+static void EBODRIV_CALL SetString(char **target, const char **text) {
+    (void)target, (void)text;
+}
+static void EBODRIV_CALL ClearString(char **target) {
+    (void)target;
+}
 static void EBODRIV_CALL SetStringArray(void *block, const char **texts, int32_t n) {
     (void)block, (void)texts, (void)n;
 }
@@ -100,7 +105,9 @@ static void *EBODRIV_CALL New(int32_t type, int32_t count) {
     (void)type, (void)count;
     return NULL;
 }
-static void EBODRIV_CALL Delete(int32_t type, void *block) { (void)type, (void)block; }
+static void EBODRIV_CALL Delete(int32_t type, void *block) {
+    (void)type, (void)block;
+}
 
 const CreateToInstExIdDaFn kCreateId = CreateId;
 const DeleteToInstExIdDaFn kDeleteId = DeleteId;

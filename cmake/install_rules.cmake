@@ -1,0 +1,77 @@
+# What `cmake --install` puts into a prefix: everything a host author needs.
+#
+#   include/ebodriv.h                     the interface, plain C
+#   Linux:   lib/EboDriv.so               the module
+#            lib/EboDriv.stp              its browser configuration, beside it
+#   Windows: bin/EboDriv.dll              the module (the configuration is a
+#                                         resource inside it)
+#   bin/ebohost, bin/EboHost.so|.dll      the reference host and its host
+#                                         module, which it loads from beside
+#                                         itself; on Linux bin/EboDriv.so
+#                                         links to the module, so the
+#                                         installed ebohost runs as it is
+#   lib/cmake/EboDriv/                    find_package(EboDriv): the target
+#                                         EboDriv::headers and the module's path
+#   lib/pkgconfig/ebodriv.pc              the same for pkg-config
+#
+# `cmake --install BUILD --strip` gives the files a user ships: without
+# symbols and debug information (the build tree keeps them for debugging).
+include(CMakePackageConfigHelpers)
+
+install(FILES ${PROJECT_SOURCE_DIR}/src/plugin/ebodriv.h
+        DESTINATION ${CMAKE_INSTALL_INCLUDEDIR})
+
+if(WIN32)
+  set(EBODRIV_MODULE_DESTINATION ${CMAKE_INSTALL_BINDIR})
+else()
+  set(EBODRIV_MODULE_DESTINATION ${CMAKE_INSTALL_LIBDIR})
+  install(FILES ${EBODRIV_BROWSER_CONFIG} DESTINATION ${EBODRIV_MODULE_DESTINATION})
+endif()
+install(TARGETS EboDriv LIBRARY DESTINATION ${EBODRIV_MODULE_DESTINATION}
+                        RUNTIME DESTINATION ${EBODRIV_MODULE_DESTINATION})
+if(WIN32)
+  set(EBODRIV_MODULE_FILE ${EBODRIV_MODULE_DESTINATION}/EboDriv.dll)
+else()
+  set(EBODRIV_MODULE_FILE ${EBODRIV_MODULE_DESTINATION}/EboDriv.so)
+endif()
+
+if(TARGET ebohost)
+  install(TARGETS ebohost RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+  install(TARGETS EboHost LIBRARY DESTINATION ${CMAKE_INSTALL_BINDIR}
+                          RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+  if(NOT WIN32)
+    file(RELATIVE_PATH module_from_bin /prefix/${CMAKE_INSTALL_BINDIR}
+         /prefix/${EBODRIV_MODULE_FILE})
+    install(CODE "file(CREATE_LINK \"${module_from_bin}\"
+                  \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_BINDIR}/EboDriv.so\"
+                  SYMBOLIC)")
+  endif()
+endif()
+
+# The CMake package, relocatable: its paths are relative to where it lies.
+set(EBODRIV_PACKAGE_DESTINATION ${CMAKE_INSTALL_LIBDIR}/cmake/EboDriv)
+set(EBODRIV_EBOHOST_FILE ${CMAKE_INSTALL_BINDIR}/ebohost${CMAKE_EXECUTABLE_SUFFIX})
+set(EBODRIV_BROWSER_CONFIG_FILE "")
+if(NOT WIN32)
+  set(EBODRIV_BROWSER_CONFIG_FILE ${EBODRIV_MODULE_DESTINATION}/EboDriv.stp)
+endif()
+configure_package_config_file(${PROJECT_SOURCE_DIR}/cmake/EboDrivConfig.cmake.in
+  ${PROJECT_BINARY_DIR}/package/EboDrivConfig.cmake
+  INSTALL_DESTINATION ${EBODRIV_PACKAGE_DESTINATION}
+  PATH_VARS CMAKE_INSTALL_INCLUDEDIR EBODRIV_MODULE_FILE EBODRIV_EBOHOST_FILE)
+# The version is the interface's; a consumer built for another word size (the
+# 32-bit Windows module in a 64-bit project) does not take the package.
+write_basic_package_version_file(${PROJECT_BINARY_DIR}/package/EboDrivConfigVersion.cmake
+  VERSION ${PROJECT_VERSION} COMPATIBILITY SameMajorVersion)
+install(FILES ${PROJECT_BINARY_DIR}/package/EboDrivConfig.cmake
+              ${PROJECT_BINARY_DIR}/package/EboDrivConfigVersion.cmake
+        DESTINATION ${EBODRIV_PACKAGE_DESTINATION})
+
+# pkg-config, relocatable as well (${pcfiledir} is where the file lies).
+set(EBODRIV_PKGCONFIG_DESTINATION ${CMAKE_INSTALL_LIBDIR}/pkgconfig)
+file(RELATIVE_PATH EBODRIV_PC_PREFIX /prefix/${EBODRIV_PKGCONFIG_DESTINATION} /prefix)
+string(REGEX REPLACE "/$" "" EBODRIV_PC_PREFIX "${EBODRIV_PC_PREFIX}")
+configure_file(${PROJECT_SOURCE_DIR}/cmake/ebodriv.pc.in ${PROJECT_BINARY_DIR}/package/ebodriv.pc
+               @ONLY)
+install(FILES ${PROJECT_BINARY_DIR}/package/ebodriv.pc
+        DESTINATION ${EBODRIV_PKGCONFIG_DESTINATION})
