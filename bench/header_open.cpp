@@ -67,23 +67,29 @@ std::string Shape(const std::string &head, const std::string &piece, const std::
     return text + tail;
 }
 
+// Each file is written when a benchmark first asks for it, so that a run
+// filtered to some benchmarks writes only their files.
 struct Files {
     bench::ScratchDir dir;
     std::map<std::string, std::string> paths;  // by name
     std::map<std::string, int64_t> bytes;
 
-    Files() {
-        Add("wide10k", WideHeader(10000));
-        Add("wide100k", WideHeader(100000));
-        Add("empty_sections", Shape(kGlobal, "#BEGINCHANNELHEADER\r\n#ENDCHANNELHEADER\r\n", ""));
-        Add("bare_line_ends", Shape(kGlobal, "\r\n", ""));
-        // Data-set comment lines (key 102) filling the global section.
-        Add("comment_lines", Shape("#BEGINGLOBALHEADER\r\n1,WIN-Bench\r\n", "102,comment\r\n",
-                                   "#ENDGLOBALHEADER\r\n"));
-    }
-    void Add(const std::string &name, const std::string &text) {
-        paths[name] = dir.Write(name + ".dat", text);
+    const std::string &Path(const std::string &name) {
+        auto known = paths.find(name);
+        if (known != paths.end()) return known->second;
+        const std::string text = Text(name);
         bytes[name] = int64_t(text.size());
+        return paths[name] = dir.Write(name + ".dat", text);
+    }
+    static std::string Text(const std::string &name) {
+        if (name == "wide10k") return WideHeader(10000);
+        if (name == "wide100k") return WideHeader(100000);
+        if (name == "empty_sections")
+            return Shape(kGlobal, "#BEGINCHANNELHEADER\r\n#ENDCHANNELHEADER\r\n", "");
+        if (name == "bare_line_ends") return Shape(kGlobal, "\r\n", "");
+        // Data-set comment lines (key 102) filling the global section.
+        return Shape("#BEGINGLOBALHEADER\r\n1,WIN-Bench\r\n", "102,comment\r\n",
+                     "#ENDGLOBALHEADER\r\n");
     }
 };
 
@@ -98,7 +104,7 @@ void BM_LineScan(benchmark::State &state, const std::string &name) {
     std::vector<char> buffer(size_t(1) << 20);
     for (auto _ : state) {
         platform::InputFile file;
-        if (!file.Open(files.paths[name])) state.SkipWithError("cannot open");
+        if (!file.Open(files.Path(name))) state.SkipWithError("cannot open");
         int64_t lines = 0, got;
         while ((got = file.Read(buffer.data(), int64_t(buffer.size()))) > 0) {
             const char *p = buffer.data(), *end = p + got;
@@ -118,7 +124,7 @@ void BM_ReaderLoad(benchmark::State &state, const std::string &name) {
     Files &files = TheFiles();
     for (auto _ : state) {
         EboFile::TOEBOMatrix reader;
-        reader.SetFileName(files.paths[name]);
+        reader.SetFileName(files.Path(name));
         if (!reader.LoadFile(true)) state.SkipWithError("LoadFile failed");
         benchmark::DoNotOptimize(reader.GetChannelCount());
     }
@@ -160,7 +166,8 @@ struct Session {
 void BM_OpenThroughExports(benchmark::State &state, const std::string &name) {
     static Session session;
     Files &files = TheFiles();
-    for (auto _ : state) session.Open(files.paths[name]);
+    const std::string &path = files.Path(name);
+    for (auto _ : state) session.Open(path);
     state.SetBytesProcessed(int64_t(state.iterations()) * files.bytes[name]);
 }
 

@@ -1,6 +1,7 @@
 #include "files/ascii_file.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <new>
 
@@ -20,12 +21,31 @@ void TOASCIIFile::Clear() {
     oemConverted_ = false;
 }
 
+namespace {
+
+// The first byte at or after p (before end) that may end a line: a byte of
+// value '\r' (13) or less. Eight bytes are tested at once: a byte b < 14
+// gives (b - 14) & ~b a set top bit, and no other byte does.
+char *NextControlByte(char *p, char *end) {
+    constexpr uint64_t kOnes = 0x0101010101010101u, kTops = 0x8080808080808080u;
+    while (end - p >= 8) {
+        uint64_t word;
+        std::memcpy(&word, p, 8);
+        if (((word - kOnes * 14) & ~word & kTops) != 0) break;
+        p += 8;
+    }
+    while (p < end && static_cast<unsigned char>(*p) > '\r') ++p;
+    return p;
+}
+
+}  // namespace
+
 void TOASCIIFile::MarkLineEnds() {
     char *p = text_.data();
     char *const end = p + textLength_;
     while (p < end) {
         // The next CR, LF or zero byte; everything else is a line's text.
-        while (p < end && static_cast<unsigned char>(*p) > '\r') ++p;
+        p = NextControlByte(p, end);
         if (p == end) break;
         const char c = *p;
         if (c != '\r' && c != '\n' && c != '\0') {
@@ -172,20 +192,40 @@ bool TOASCIIFile::ReadKeyLine(LineKind &kind, int32_t &key, double &value, const
 
 bool TOASCIIFile::ReadKeyLine(LineKind &kind, int32_t &key, double &value,
                               std::string_view &text) {
+    value = 0.0;
+    if (!ReadKeyLineText(kind, key, text)) return false;
+    if (kind == LineKind::Key) value = KeyLineNumber(key, text);
+    return true;
+}
+
+bool TOASCIIFile::ReadKeyLineText(LineKind &kind, int32_t &key, std::string_view &text) {
     std::string_view line;
     if (!TakeLine(line)) return false;
-    value = 0.0;
     key = 0;
     if (ClassifyMarker(line, kind)) return true;
     kind = LineKind::Other;
-    key = ConvertLongPrefix(line);
-    size_t comma = line.find(',');
+    // Mostly a few digits and the comma right after them.
+    size_t digits = 0;
+    int32_t number = 0;
+    while (digits < line.size() && digits < 9 && platform::IsDigitAscii(line[digits]))
+        number = number * 10 + (line[digits++] - '0');
+    size_t comma;
+    if (digits > 0 && digits < line.size() && line[digits] == ',') {
+        key = number;
+        comma = digits;
+    } else {
+        key = ConvertLongPrefix(line);
+        comma = line.find(',');
+    }
     if (comma == std::string_view::npos) return true;
-    std::string_view rest = line.substr(comma + 1);
-    if (key >= 215 && !platform::IsLetterAscii(line[comma + 1])) value = ConvertDoublePrefix(rest);
-    text = rest;
+    text = line.substr(comma + 1);
     kind = LineKind::Key;
     return true;
+}
+
+double KeyLineNumber(int32_t key, std::string_view text) {
+    if (key < 215 || (!text.empty() && platform::IsLetterAscii(text[0]))) return 0.0;
+    return ConvertDoublePrefix(text);
 }
 
 }  // namespace EboFile

@@ -21,6 +21,10 @@ enum class LineKind : int32_t {
     GlobalEnd = 5,     // "#ENDGLOBALHEADER"
 };
 
+// The number of a key line as ReadKeyLine gives it: the number text starts
+// with when key >= 215 and text does not start with a letter, else 0.0.
+double KeyLineNumber(int32_t key, std::string_view text);
+
 class TOASCIIFile {
 public:
     // Reads the whole file at path. False when it does not exist or its status
@@ -56,6 +60,9 @@ public:
     bool ReadKeyLine(LineKind &kind, int32_t &key, double &value, const char *&text);
     // The same with the text behind the comma as a view to the line's end.
     bool ReadKeyLine(LineKind &kind, int32_t &key, double &value, std::string_view &text);
+    // ReadKeyLine without the number, for a caller that converts only the
+    // keys it needs a number of (KeyLineNumber).
+    bool ReadKeyLineText(LineKind &kind, int32_t &key, std::string_view &text);
 
     // Recognises a section marker in a line whose first character is '#'.
     static bool ClassifyMarker(std::string_view line, LineKind &kind);

@@ -158,9 +158,11 @@ std::string Translated(const std::string &value, const HeaderState &state) {
     return state.isEnglish ? value : TranslateKeyword(value);
 }
 
-void ApplyChannelKey(int32_t key, double number, std::string_view value,
-                     const std::string &directory, HeaderState &state, ChannelHeader &c) {
+void ApplyChannelKey(int32_t key, std::string_view value, const std::string &directory,
+                     HeaderState &state, ChannelHeader &c) {
     const std::string_view text = value;
+    // Converted only for the keys that keep a number.
+    auto number = [&] { return KeyLineNumber(key, value); };
     int64_t whole = 0;
     switch (key) {
         case 200:
@@ -231,16 +233,16 @@ void ApplyChannelKey(int32_t key, double number, std::string_view value,
             c.exponentSymbol = value;
             break;
         case 240:
-            c.startOrOffset = number;
+            c.startOrOffset = number();
             break;
         case 241:
-            c.incrementOrFactor = number;
+            c.incrementOrFactor = number();
             break;
         case 250:
-            c.minimum = number;
+            c.minimum = number();
             break;
         case 251:
-            c.maximum = number;
+            c.maximum = number();
             break;
         case 252:
             c.noValuesKeyword = Translated(Trimmed(value), state);
@@ -249,10 +251,10 @@ void ApplyChannelKey(int32_t key, double number, std::string_view value,
             c.monotony = Translated(Trimmed(value), state);
             break;
         case 254:
-            c.noValue = number;
+            c.noValue = number();
             break;
         case 255:
-            c.noValueIsRaw = number > 0.9;
+            c.noValueIsRaw = number() > 0.9;
             break;
         case 260:
             c.displayType = platform::EqualsNoCase(Translated(Trimmed(value), state), "TIME");
@@ -263,7 +265,7 @@ void ApplyChannelKey(int32_t key, double number, std::string_view value,
         case 273:
         case 274:
         case 275:
-            c.regVars[key - 270] = number;
+            c.regVars[key - 270] = number();
             break;
         case 280:
         case 281:
@@ -325,23 +327,22 @@ void ParseChannelHeaders(TOASCIIFile &text, const std::string &directory, Header
     defaults.regVars.fill(state.noValue);
     LineKind kind;
     int32_t key;
-    double number;
     std::string_view value;
     // Between sections only a marker line counts, and a marker line starts
     // with '#'.
-    while (text.SkipToLineStartingWith('#') && text.ReadKeyLine(kind, key, number, value)) {
+    while (text.SkipToLineStartingWith('#') && text.ReadKeyLineText(kind, key, value)) {
         if (kind != LineKind::ChannelBegin) continue;
         // Read straight into the list's next record.
         state.channels.push_back(defaults);
         bool ended = false;
-        while (text.ReadKeyLine(kind, key, number, value)) {
+        while (text.ReadKeyLineText(kind, key, value)) {
             if (kind == LineKind::ChannelEnd) {
                 StoreChannel(state);
                 ended = true;
                 break;
             }
             if (kind == LineKind::Key)
-                ApplyChannelKey(key, number, value, directory, state, state.channels.back());
+                ApplyChannelKey(key, value, directory, state, state.channels.back());
         }
         if (!ended) {
             state.channels.pop_back();  // a section cut short by the end of the text is dropped
