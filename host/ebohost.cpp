@@ -63,6 +63,22 @@ void PrintUsage(std::FILE *out) {
                      Indented(c.summary, 6).c_str());
     std::fprintf(out,
                  "\n"
+                 "JSON (--json): one document on stdout, with these keys:\n"
+                 "  info      file, format, module, model {status, file}, measurement {name,\n"
+                 "            title, measured}, channels, comments\n"
+                 "  browse    file, measurement {entity, key, name, measured, attributes},\n"
+                 "            channels, comments (each {index, entity, key, name})\n"
+                 "  show      file, entity, index, instance {entity, key, name}, attributes\n"
+                 "  list      file, entity, count, instances (each {index, entity, key, name})\n"
+                 "  channels  file, channels (each {index, name, unit, format, values, minimum,\n"
+                 "            maximum, time_step, time_base, data_file, data_problem})\n"
+                 "  values    file, channel {index, name, unit, format}, first, values\n"
+                 "An attribute is {name, type, value}, a list {name, type, values, count}; a\n"
+                 "date is its ISO 8601 text, a reference {entity, key, name}, a missing value\n"
+                 "null; a failed read adds status and error. Numbers are exact: a REAL32\n"
+                 "sample is the double the driver delivered. On failure nothing is written\n"
+                 "to stdout (values of a short data file: what it holds, then null).\n"
+                 "\n"
                  "exit codes: 0 done, 1 the driver answered an error or a file is missing or\n"
                  "unreadable, 2 wrong command line (unknown command, entity, attribute or\n"
                  "index), 3 the modules could not be loaded or bound.\n");

@@ -209,14 +209,22 @@ int RunChannels(CommandContext &ctx, const std::vector<std::string> &args) {
         }
         rows.push_back(std::move(row));
     }
-    // The time base of a channel: the one time axis with as many values.
+    // The time base of a channel: the time axis with as many values nearest
+    // before it (a header lists its time first), else the only one after it
+    // (an MME list gets its time channels last).
     auto timeBase = [&](const Row &row) -> int32_t {
-        if (row.column->is_time()) return -1;
+        const ChannelColumn &c = *row.column;
+        if (c.is_time()) return -1;
+        auto fits = [&](const Row &other) {
+            return other.column->is_time() && other.column->count() == c.count();
+        };
+        for (int32_t i = c.index() - 1; i >= 0; --i)
+            if (fits(rows[static_cast<size_t>(i)])) return i;
         int32_t found = -1;
-        for (const Row &other : rows)
-            if (other.column->is_time() && other.column->count() == row.column->count()) {
+        for (size_t i = static_cast<size_t>(c.index()) + 1; i < rows.size(); ++i)
+            if (fits(rows[i])) {
                 if (found >= 0) return -1;  // more than one: none is the base
-                found = other.column->index();
+                found = static_cast<int32_t>(i);
             }
         return found;
     };

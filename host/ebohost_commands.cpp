@@ -121,7 +121,12 @@ int RunInfo(CommandContext &ctx, const std::vector<std::string> &args) {
         doc["file"] = file;
         doc["format"] = format;
         doc["module"] = module;
-        doc["model"] = {{"status", driver.model_code()}, {"file", ctx.Text(driver.model_file())}};
+        // The path inside the driver's "<modelfile ...>PATH</modelfile>".
+        std::string modelPath = driver.model_file();
+        const size_t open = modelPath.find('>'), close = modelPath.rfind("</modelfile>");
+        if (open != std::string::npos && close != std::string::npos && close > open)
+            modelPath = modelPath.substr(open + 1, close - open - 1);
+        doc["model"] = {{"status", driver.model_code()}, {"file", ctx.Text(modelPath)}};
         doc["measurement"] = {{"name", text("name")},
                               {"title", text("title")},
                               {"measured", measured.empty() ? Json(nullptr) : Json(measured)}};
@@ -300,7 +305,8 @@ const Command kCommands[] = {
     {"channels", "FILE",
      "one row per channel: index, name, unit, stored type, number of values,\n"
      "      minimum, maximum, time step of a time axis, the time axis of a channel\n"
-     "      (the one with as many values), data file and what is wrong with it",
+     "      (the one with as many values nearest before it, else the only one after\n"
+     "      it), data file and what is wrong with it",
      1, 1, RunChannels, true},
     {"count", "FILE ENTITY", "number of instances of ENTITY", 2, 2, RunCount},
     {"list", "FILE ENTITY", "index, key and name of every instance of ENTITY", 2, 2, RunList,
