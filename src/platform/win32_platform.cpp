@@ -23,6 +23,8 @@
 #include <clocale>
 #include <cstring>
 #include <locale.h>
+#include <mutex>
+#include <string>
 #include <vector>
 
 namespace platform {
@@ -214,6 +216,27 @@ int64_t InputFile::ReadSystemFile(void *buffer, int64_t size) {
 
 // ---- numeric locale ------------------------------------------------------
 
+namespace {
+
+// Where the run-time has no per-thread locale, the guards of all threads
+// share one hold of the process's locale: the first to start saves it and
+// switches to "C", the last to end restores it. Each restoring only what it
+// saw itself would leave "C" behind when the holds of two threads overlap
+// without nesting (the later one saw the earlier one's "C").
+struct ProcessNumericHold {
+    std::mutex mutex;
+    int holders = 0;
+    bool hasSaved = false;
+    std::string saved;
+};
+
+ProcessNumericHold &ProcessHold() {
+    static ProcessNumericHold hold;
+    return hold;
+}
+
+}  // namespace
+
 void NumericLocaleGuard::Start() {
     if (active_) End();
     // Per thread where the run-time allows it; the i686 msvcrt refuses, and
@@ -221,18 +244,40 @@ void NumericLocaleGuard::Start() {
     int previousMode = _configthreadlocale(_ENABLE_PER_THREAD_LOCALE);
     perThread_ = previousMode != -1;
     previousThreadMode_ = previousMode;
-    const char *current = std::setlocale(LC_NUMERIC, nullptr);
-    hasSaved_ = current != nullptr;
-    saved_ = hasSaved_ ? current : "";
-    std::setlocale(LC_NUMERIC, "C");
+    if (perThread_) {
+        const char *current = std::setlocale(LC_NUMERIC, nullptr);
+        hasSaved_ = current != nullptr;
+        saved_ = hasSaved_ ? current : "";
+        std::setlocale(LC_NUMERIC, "C");
+    } else {
+        ProcessNumericHold &hold = ProcessHold();
+        std::lock_guard<std::mutex> lock(hold.mutex);
+        if (hold.holders == 0) {
+            const char *current = std::setlocale(LC_NUMERIC, nullptr);
+            hold.hasSaved = current != nullptr;
+            hold.saved = hold.hasSaved ? current : "";
+            std::setlocale(LC_NUMERIC, "C");
+        }
+        ++hold.holders;
+    }
     active_ = true;
 }
 
 void NumericLocaleGuard::End() {
     if (!active_) return;
-    if (hasSaved_) std::setlocale(LC_NUMERIC, saved_.c_str());
-    if (perThread_ && previousThreadMode_ != _ENABLE_PER_THREAD_LOCALE)
-        _configthreadlocale(previousThreadMode_);
+    if (perThread_) {
+        if (hasSaved_) std::setlocale(LC_NUMERIC, saved_.c_str());
+        if (previousThreadMode_ != _ENABLE_PER_THREAD_LOCALE)
+            _configthreadlocale(previousThreadMode_);
+    } else {
+        ProcessNumericHold &hold = ProcessHold();
+        std::lock_guard<std::mutex> lock(hold.mutex);
+        if (--hold.holders == 0) {
+            if (hold.hasSaved) std::setlocale(LC_NUMERIC, hold.saved.c_str());
+            hold.hasSaved = false;
+            hold.saved.clear();
+        }
+    }
     hasSaved_ = false;
     saved_.clear();
     perThread_ = false;

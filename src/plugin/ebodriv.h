@@ -69,14 +69,13 @@
  *     successive calls may come from different threads.
  *   - IndDriverInit binds the services for the whole process: call it before
  *     any other thread uses the module, and not while driver calls run.
- *   - Reading a file switches the C run-time's numeric locale to "C" for the
- *     time of the read and restores it afterwards. On Linux the switch is
- *     per thread. The 32-bit Windows run-time (msvcrt.dll) has no per-thread
- *     locale, so there the switch is process-wide: a host that formats
- *     numbers with the C run-time in other threads, or that opens files from
- *     several threads while its own numeric locale is not "C", should keep
- *     IndInitialize and IndRefresh of all driver objects from overlapping
- *     each other and such formatting.
+ *   - Reading a file (IndInitialize, IndRefresh, reading values) switches
+ *     the C run-time's numeric locale to "C" for the time of the read and
+ *     restores it afterwards. On Linux the switch is per thread. The 32-bit
+ *     Windows run-time (msvcrt.dll) has no per-thread locale, so there it is
+ *     process-wide: while any driver object reads, C run-time number
+ *     formatting in the host's other threads sees "C" as well; when the last
+ *     of overlapping reads ends, the host's locale is back.
  *
  * ---- Calling convention ---------------------------------------------------
  *
