@@ -2,7 +2,8 @@
 python -m ebodriv export FILE [-o OUT.csv] [CHANNEL ...]
 
 info prints the measurement and a table of its channels (index, name, unit,
-data type, number of values, minimum, maximum, time base, data file); export
+stored type, number of values, minimum, maximum, time step, time base, data
+file), the facts of the reference host's channel table; export
 writes channels as CSV with their time in the first column.
 """
 
@@ -10,6 +11,7 @@ import argparse
 import csv
 import json
 import math
+import os
 import sys
 
 import numpy as np
@@ -19,35 +21,56 @@ from . import EboDrivError, open as open_measurement
 _ROWS_PER_PORTION = 65536
 
 
-def _number(v):
+def _number(v, single=False):
+    """The shortest text that reads back as v ("0", "9.99", "1e+300"); a
+    single-precision sample at single precision. Empty for NaN and None."""
     if v is None or (isinstance(v, float) and math.isnan(v)):
         return ""
-    return repr(float(v)) if isinstance(v, float) else str(v)
+    if isinstance(v, float):
+        text = str(np.float32(v)) if single else repr(v)
+        return text[:-2] if text.endswith(".0") else text
+    return str(v)
+
+
+def _time_step(channel):
+    """The step of a time axis: the increment of an implicit channel, else the
+    distance of the first two values of a time channel; None otherwise."""
+    if channel.increment is not None:
+        return channel.increment
+    if not channel.is_time or len(channel) < 2:
+        return None
+    try:
+        first = channel.values(0, 2)
+    except EboDrivError:
+        return None
+    step = float(first[1] - first[0])
+    return None if math.isnan(step) else step
+
+
+def _data_problem(channel):
+    name = channel.data_file
+    if channel.implicit or not name or len(channel) == 0:
+        return None
+    return None if os.path.exists(name) else "is missing"
 
 
 def channel_facts(channel):
+    """What the channel table shows of a channel: the same facts as the
+    reference host's channel table, and the driver's DT_* type."""
     base = channel.time_channel()
-    if channel.implicit:
-        first = channel.values(0, 2)
-        time_base = "implicit, step %s" % _number(float(first[1] - first[0])) if len(first) == 2 \
-            else "implicit"
-    elif base is channel:
-        time_base = "is a time channel"
-    elif base is not None:
-        time_base = "channel %d (%s)" % (base.index, base.name)
-    else:
-        time_base = "value index"
     return {
         "index": channel.index,
         "name": channel.name,
         "unit": channel.unit.strip(),
+        "format": (channel.attributes.get("chndatatype") or "").strip(),
         "datatype": channel.datatype,
         "values": len(channel),
         "minimum": channel.minimum,
         "maximum": channel.maximum,
-        "time_base": time_base,
-        "time_channel": base.index if base is not None else None,
-        "data_file": channel.data_file,
+        "time_step": _time_step(channel),
+        "time_base": base.index if base is not None and base is not channel else None,
+        "data_file": channel.data_file or None,
+        "data_problem": _data_problem(channel),
     }
 
 
@@ -81,15 +104,29 @@ def run_info(args):
             print("date        %s" % m.datetime.isoformat(sep=" "))
         print("channels    %d" % len(m.channels))
         print("comments    %d" % len(m.comments))
-        columns = ["index", "name", "unit", "datatype", "values", "minimum", "maximum",
-                   "time_base", "data_file"]
-        rows = [[_number(f[c]) if c in ("minimum", "maximum") else str(f[c]) for c in columns]
-                for f in facts]
-        widths = [max([len(c)] + [len(r[i]) for r in rows]) for i, c in enumerate(columns)]
+        columns = [("index", ">"), ("name", "<"), ("unit", "<"), ("type", "<"),
+                   ("values", ">"), ("minimum", ">"), ("maximum", ">"), ("time step", ">"),
+                   ("time base", "<"), ("data file", "<")]
+        rows = []
+        for f in facts:
+            single = f["datatype"] == "DT_FLOAT"
+            data_file = os.path.basename(f["data_file"] or "")
+            if f["data_problem"]:
+                data_file += " (%s)" % f["data_problem"]
+            rows.append([str(f["index"]), f["name"], f["unit"], f["format"], str(f["values"]),
+                         _number(f["minimum"], single), _number(f["maximum"], single),
+                         # a difference of computed values: its rounding
+                         # shows beyond ten digits
+                         "%.10g" % f["time_step"] if f["time_step"] is not None else "",
+                         m[f["time_base"]].name if f["time_base"] is not None else "",
+                         data_file])
+        widths = [max([len(c)] + [len(r[i]) for r in rows]) for i, (c, _) in enumerate(columns)]
         print()
-        print("  ".join(c.ljust(w) for c, w in zip(columns, widths)).rstrip())
+        print("  ".join(c.ljust(w) if a == "<" else c.rjust(w)
+                        for (c, a), w in zip(columns, widths)).rstrip())
         for r in rows:
-            print("  ".join(v.ljust(w) for v, w in zip(r, widths)).rstrip())
+            print("  ".join(v.ljust(w) if a == "<" else v.rjust(w)
+                            for v, (_, a), w in zip(r, columns, widths)).rstrip())
     return 0
 
 

@@ -358,6 +358,13 @@ class Channel:
         return self._load()["implicit"]
 
     @property
+    def increment(self):
+        """The step from one value to the next of an implicit channel; None
+        for a channel of stored values."""
+        info = self._load()
+        return info["parameters"][1] if info["implicit"] else None
+
+    @property
     def is_time(self):
         """True for a channel of times: implicit, or displayed as time."""
         info = self._load()

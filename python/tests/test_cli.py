@@ -11,7 +11,7 @@ import pandas as pd
 
 import ebodriv
 from ebodriv import _native
-from support import EXAMPLES, HostTestCase
+from support import EXAMPLES, FIXTURES, HostTestCase
 
 DEMO = os.path.join(EXAMPLES, "demo.dat")
 MME = os.path.join(EXAMPLES, "mme", "demo.chn")
@@ -33,11 +33,14 @@ class InfoTest(HostTestCase):
         self.assertEqual(facts["measurement"]["date"], "2024-05-16T00:00:00")
         channels = facts["channels"]
         self.assertEqual([c["name"] for c in channels], ["Zeit", "Drehzahl", "Druck", "Temperatur"])
-        speed = channels[1]
-        self.assertEqual((speed["unit"], speed["datatype"], speed["values"], speed["time_channel"]),
-                         ("1/min", "DT_SHORT", 1000, 0))
+        time, speed = channels[0], channels[1]
+        self.assertEqual((speed["unit"], speed["format"], speed["datatype"], speed["values"]),
+                         ("1/min", "INT16", "DT_SHORT", 1000))
+        self.assertEqual((speed["time_base"], speed["time_step"], time["time_base"],
+                          time["time_step"]), (0, None, None, 0.01))
         self.assertEqual((speed["minimum"], speed["maximum"]), (0.0, 2997.0))
         self.assertTrue(speed["data_file"].endswith("demo_drehzahl.i16"))
+        self.assertIsNone(speed["data_problem"])
 
     def test_table(self):
         done = run("info", MME)
@@ -45,7 +48,16 @@ class InfoTest(HostTestCase):
         lines = done.stdout.splitlines()
         header = next(i for i, line in enumerate(lines) if line.startswith("index"))
         self.assertEqual(len(lines) - header - 1, 6)
-        self.assertIn("channel 5 (Time,Start:-0.005,SampleRate=0.0002)", lines[header + 4])
+        self.assertEqual(lines[header + 4].split()[-2:],
+                         ["Time,Start:-0.005,SampleRate=0.0002", "demo.004"])
+        self.assertEqual(lines[header + 6].split()[-1], "0.0002")  # its time step
+
+    def test_a_missing_data_file_is_named(self):
+        done = run("info", "--json", os.path.join(FIXTURES, "values", "rig.dat"))
+        self.assertEqual(done.returncode, 0, done.stderr)
+        plain = json.loads(done.stdout)["channels"][5]
+        self.assertEqual((plain["name"], plain["data_problem"]), ("Plain", "is missing"))
+        self.assertTrue(plain["data_file"].endswith("missing.r64"))
 
     def test_a_file_that_cannot_be_opened(self):
         done = run("info", os.path.join(EXAMPLES, "no such file.dat"))
