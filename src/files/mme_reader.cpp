@@ -3,10 +3,13 @@
 #include "files/mme_reader.h"
 
 #include <algorithm>
+#include <bit>
 #include <charconv>
 #include <cstdio>
+#include <functional>
 #include <new>
 #include <stdexcept>
+#include <unordered_map>
 
 #include "files/line_source.h"
 #include "files/mme_line.h"
@@ -27,6 +30,32 @@ constexpr std::string_view kChannelNamePrefix = "name of channel";
 constexpr size_t kChannelNameKeyLength = 19;
 
 const std::string kBlank = " ";
+
+// What a channel that the list only counts reads as.
+const oMMEChannelHeader kCountedOnly;
+
+// The timing a time channel serves: sample count, start time and sampling
+// interval, equal exactly when the numbers are (0.0 and -0.0 alike; a NaN
+// equals nothing, so it is never looked up).
+struct Timing {
+    int32_t count;
+    uint64_t start;
+    uint64_t interval;
+    bool operator==(const Timing &) const = default;
+};
+
+uint64_t TimingBits(double v) {
+    return std::bit_cast<uint64_t>(v == 0.0 ? 0.0 : v);
+}
+
+struct TimingHash {
+    size_t operator()(const Timing &t) const {
+        size_t h = std::hash<uint64_t>()(t.start);
+        h ^= std::hash<uint64_t>()(t.interval) + 0x9e3779b97f4a7c15ull + (h << 6) + (h >> 2);
+        h ^= std::hash<int32_t>()(t.count) + 0x9e3779b97f4a7c15ull + (h << 6) + (h >> 2);
+        return h;
+    }
+};
 
 // printf's "%g": six significant digits, a full stop as decimal point,
 // whatever the process locale.
@@ -54,6 +83,15 @@ bool TOMMEMatrix::HasRecord(int ch) const {
     return ch >= 0 && static_cast<size_t>(ch) < channels_.size();
 }
 
+const oMMEChannelHeader &TOMMEMatrix::At(int ch) const {
+    const oMMEChannelHeader *record = channels_[size_t(ch)].get();
+    return record != nullptr ? *record : kCountedOnly;
+}
+
+oMMEChannelHeader *TOMMEMatrix::Stored(int ch) {
+    return HasRecord(ch) ? channels_[size_t(ch)].get() : nullptr;
+}
+
 bool TOMMEMatrix::SetFileName(const std::string &path) {
     if (!FileExists(path)) {
         path_.clear();
@@ -73,7 +111,7 @@ bool TOMMEMatrix::LoadFile(bool /*headerOnly*/) {
     if (!list.Open(path_)) return false;
     // The new list is built beside the old one, so that a reload that fails
     // leaves the channels read before whole, with their loaded values.
-    std::vector<oMMEChannelHeader> previous;
+    std::vector<std::unique_ptr<oMMEChannelHeader>> previous;
     previous.swap(channels_);
     bool read = false;
     try {
@@ -101,9 +139,9 @@ bool TOMMEMatrix::ReadChannelList(LineSource &list) {
             if (!ParseLong(line.value, count)) return false;
             ConvertLongPrefix(line.value, &overflow);
             if (overflow || count <= 0) return false;
-            // Records are made for every announced channel, named or not, and
-            // every such line adds its count: a total beyond the list's size
-            // in bytes is no channel list.
+            // Every such line adds its count: a total beyond the list's size
+            // in bytes is no channel list. A channel gets its record only
+            // from its name line.
             if (static_cast<int64_t>(channels_.size()) + count >
                 std::max<int64_t>(list.FileSize(), kMinMmeArrayLimit))
                 return false;
@@ -116,7 +154,9 @@ bool TOMMEMatrix::ReadChannelList(LineSource &list) {
             if (!ParseLong(std::string_view(line.key).substr(kChannelNameKeyLength - 3), number))
                 continue;
             if (number < 1 || static_cast<size_t>(number) > channels_.size()) continue;
-            oMMEChannelHeader &record = channels_[static_cast<size_t>(number) - 1];
+            std::unique_ptr<oMMEChannelHeader> &slot = channels_[static_cast<size_t>(number) - 1];
+            if (slot == nullptr) slot = std::make_unique<oMMEChannelHeader>();
+            oMMEChannelHeader &record = *slot;
             record.name = line.value;
             char digits[16];
             std::snprintf(digits, sizeof(digits), "%03ld", static_cast<long>(number));
@@ -162,32 +202,37 @@ void TOMMEMatrix::ApplyChannelFileKey(oMMEChannelHeader &record, const MmeLine &
 
 void TOMMEMatrix::AddTimeChannels() {
     const size_t listed = channels_.size();
+    // Time channel of each timing met so far, so that a list of many
+    // channels with many timings is served in one pass.
+    std::unordered_map<Timing, size_t, TimingHash> timeChannels;
     for (size_t r = 0; r < listed; ++r) {
-        size_t match = channels_.size();
-        for (size_t t = listed; t < channels_.size(); ++t) {
-            const oMMEChannelHeader &time = channels_[t];
-            const oMMEChannelHeader &channel = channels_[r];
-            if (time.sampleCount == channel.sampleCount && time.startTime == channel.startTime &&
-                time.sampleInterval == channel.sampleInterval) {
-                match = t;
-                channels_[t].fileBytes = std::max(time.fileBytes, channel.fileBytes);
-                break;
-            }
-        }
-        if (match == channels_.size()) {
-            oMMEChannelHeader time;
-            time.isTimeChannel = true;
-            time.sampleCount = channels_[r].sampleCount;
-            time.startTime = channels_[r].startTime;
-            time.sampleInterval = channels_[r].sampleInterval;
-            time.fileBytes = channels_[r].fileBytes;
-            time.unit = "s";
-            time.name = TimeChannelName(time.startTime, time.sampleInterval);
+        oMMEChannelHeader *channel = channels_[r].get();
+        const oMMEChannelHeader &timing = channel != nullptr ? *channel : kCountedOnly;
+        const bool comparable =
+            timing.startTime == timing.startTime && timing.sampleInterval == timing.sampleInterval;
+        const Timing key{timing.sampleCount, TimingBits(timing.startTime),
+                         TimingBits(timing.sampleInterval)};
+        auto found = comparable ? timeChannels.find(key) : timeChannels.end();
+        if (found != timeChannels.end()) {
+            oMMEChannelHeader &time = *channels_[found->second];
+            time.fileBytes = std::max(time.fileBytes, timing.fileBytes);
+        } else {
+            auto time = std::make_unique<oMMEChannelHeader>();
+            time->isTimeChannel = true;
+            time->sampleCount = timing.sampleCount;
+            time->startTime = timing.startTime;
+            time->sampleInterval = timing.sampleInterval;
+            time->fileBytes = timing.fileBytes;
+            time->unit = "s";
+            time->name = TimeChannelName(time->startTime, time->sampleInterval);
+            if (comparable) timeChannels.emplace(key, channels_.size());
             channels_.push_back(std::move(time));
         }
         // The timing now lives in the time channel alone.
-        channels_[r].startTime = 0.0;
-        channels_[r].sampleInterval = 0.0;
+        if (channel != nullptr) {
+            channel->startTime = 0.0;
+            channel->sampleInterval = 0.0;
+        }
     }
 }
 
@@ -245,16 +290,16 @@ std::string TOMMEMatrix::GetAddText(int &) {
 // ---- channel properties -------------------------------------------------
 
 std::string TOMMEMatrix::GetChannelName(int ch) {
-    return HasRecord(ch) ? channels_[size_t(ch)].name : kBlank;
+    return HasRecord(ch) ? At(ch).name : kBlank;
 }
 std::string TOMMEMatrix::GetChannelComment(int ch) {
-    return HasRecord(ch) ? channels_[size_t(ch)].comment : kBlank;
+    return HasRecord(ch) ? At(ch).comment : kBlank;
 }
 std::string TOMMEMatrix::GetUnitName(int ch) {
-    return HasRecord(ch) ? channels_[size_t(ch)].unit : kBlank;
+    return HasRecord(ch) ? At(ch).unit : kBlank;
 }
 std::string TOMMEMatrix::GetChannelDatFile(int ch) {
-    return HasRecord(ch) ? channels_[size_t(ch)].dataFileName : kBlank;
+    return HasRecord(ch) ? At(ch).dataFileName : kBlank;
 }
 
 // The reader changes nothing in memory.
@@ -291,11 +336,12 @@ double TOMMEMatrix::GetChannelNoValue(int) {
 // as a header file's channel whose display key says time; the listed
 // channels hold plain numbers.
 int TOMMEMatrix::GetChannelDisplayType(int ch) {
-    return HasRecord(ch) && channels_[size_t(ch)].isTimeChannel ? 1 : 0;
+    return HasRecord(ch) && At(ch).isTimeChannel ? 1 : 0;
 }
 
 bool TOMMEMatrix::CheckChannelDatFile(int ch) {
-    return HasRecord(ch) && FileExists(channels_[size_t(ch)].dataFileName);
+    const oMMEChannelHeader *record = HasRecord(ch) ? channels_[size_t(ch)].get() : nullptr;
+    return record != nullptr && FileExists(record->dataFileName);
 }
 
 double TOMMEMatrix::GetRegVar(int, int) {
@@ -312,13 +358,13 @@ bool TOMMEMatrix::GetChannelReservedFlag(int) {
 }
 
 int TOMMEMatrix::GetValueCount(int ch) {
-    return HasRecord(ch) ? channels_[size_t(ch)].sampleCount : 0;
+    return HasRecord(ch) ? At(ch).sampleCount : 0;
 }
 
 int TOMMEMatrix::GetMaxValueCount() {
     int largest = 0;
-    for (const oMMEChannelHeader &record : channels_)
-        if (record.sampleCount > largest) largest = record.sampleCount;
+    for (const auto &record : channels_)
+        if (record != nullptr && record->sampleCount > largest) largest = record->sampleCount;
     return largest;
 }
 

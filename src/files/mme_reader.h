@@ -16,6 +16,7 @@
 #include <cfloat>
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -149,7 +150,14 @@ public:
     double GetMarkedNoValue(int ch) override;
 
 private:
+    // ch is a channel index (0 … GetChannelCount − 1).
     bool HasRecord(int ch) const;
+    // The record of channel ch, which must be a channel index; a channel the
+    // list only counts reads as an empty record.
+    const oMMEChannelHeader &At(int ch) const;
+    // The record stored for channel ch, or null when ch is no channel index
+    // or the list only counts the channel.
+    oMMEChannelHeader *Stored(int ch);
     bool ReadChannelList(LineSource &list);
     void ReadChannelFileHeader(oMMEChannelHeader &record, int ch);
     void ApplyChannelFileKey(oMMEChannelHeader &record, const MmeLine &line);
@@ -162,7 +170,11 @@ private:
     bool ReadRangeFromFile(int ch, int first, int end, double *out);
 
     std::string path_;
-    std::vector<oMMEChannelHeader> channels_;
+    // One entry per channel, listed channels first, then the time channels.
+    // A channel that the list only counts (no name line, hence no file) has
+    // no record of its own: a list announcing millions of channels costs a
+    // pointer for each, not a record.
+    std::vector<std::unique_ptr<oMMEChannelHeader>> channels_;
 };
 
 }  // namespace EboFile

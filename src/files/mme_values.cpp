@@ -61,8 +61,8 @@ size_t ScanSamples(LineSource &file, size_t index, size_t end, Take &&take,
 }  // namespace
 
 bool TOMMEMatrix::ScanChannelFile(int ch, std::vector<double> *keep) {
-    if (!HasRecord(ch) || !CheckChannelDatFile(ch)) return false;
-    oMMEChannelHeader &record = channels_[size_t(ch)];
+    if (!CheckChannelDatFile(ch)) return false;  // also when the list only counts ch
+    oMMEChannelHeader &record = *Stored(ch);
     platform::NumericLocaleGuard locale;
     LineSource file(kValueChunk);
     if (!file.Open(record.dataFileName)) return false;
@@ -106,10 +106,9 @@ bool TOMMEMatrix::ScanChannelFile(int ch, std::vector<double> *keep) {
 }
 
 bool TOMMEMatrix::LoadChannelValues(int ch) {
-    if (!HasRecord(ch)) return false;
     std::vector<double> values;
     if (!ScanChannelFile(ch, &values)) return false;
-    oMMEChannelHeader &record = channels_[size_t(ch)];
+    oMMEChannelHeader &record = *Stored(ch);
     record.values = std::move(values);
     record.loaded = true;
     return true;
@@ -117,7 +116,7 @@ bool TOMMEMatrix::LoadChannelValues(int ch) {
 
 bool TOMMEMatrix::ReadRangeFromFile(int ch, int first, int end, double *out) {
     if (!CheckChannelDatFile(ch)) return false;
-    oMMEChannelHeader &record = channels_[size_t(ch)];
+    oMMEChannelHeader &record = *Stored(ch);
     platform::NumericLocaleGuard locale;
     LineSource file(kValueChunk);
     if (!file.Open(record.dataFileName)) return false;
@@ -160,8 +159,9 @@ bool TOMMEMatrix::ReadRangeFromFile(int ch, int first, int end, double *out) {
 }
 
 double TOMMEMatrix::GetValue(int ch, int i) {
-    if (!HasRecord(ch) || i < 0 || i >= channels_[size_t(ch)].sampleCount) return 0.0;
-    oMMEChannelHeader &record = channels_[size_t(ch)];
+    oMMEChannelHeader *stored = Stored(ch);
+    if (stored == nullptr || i < 0 || i >= stored->sampleCount) return 0.0;
+    oMMEChannelHeader &record = *stored;
     if (record.isTimeChannel) return TimeAt(record, i);
     if (!record.loaded && !LoadChannelValues(ch)) return 0.0;
     return size_t(i) < record.values.size() ? record.values[size_t(i)] : kMmeNoValue;
@@ -172,8 +172,10 @@ bool TOMMEMatrix::SetValue(int, int, double) {
 }
 
 const double *TOMMEMatrix::GetValues(int ch) {
-    if (!HasRecord(ch)) return nullptr;
-    oMMEChannelHeader &record = channels_[size_t(ch)];
+    // A channel the list only counts has no file, hence no values.
+    oMMEChannelHeader *stored = Stored(ch);
+    if (stored == nullptr) return nullptr;
+    oMMEChannelHeader &record = *stored;
     const size_t count = WantedSamples(record);
     // No array beyond what the files can hold (ReadValues serves any range
     // without one).
@@ -207,8 +209,9 @@ const double *TOMMEMatrix::GetValues(int ch) {
 }
 
 bool TOMMEMatrix::ReadValues(int ch, int first, int count, double *out) {
-    if (!HasRecord(ch) || out == nullptr || first < 0 || count < 0) return false;
-    oMMEChannelHeader &record = channels_[size_t(ch)];
+    oMMEChannelHeader *stored = Stored(ch);
+    if (stored == nullptr || out == nullptr || first < 0 || count < 0) return false;
+    oMMEChannelHeader &record = *stored;
     if (int64_t(first) + count > record.sampleCount) return false;
     if (record.isTimeChannel) {
         for (int k = 0; k < count; ++k) out[k] = TimeAt(record, int64_t(first) + k);
@@ -225,7 +228,13 @@ bool TOMMEMatrix::ReadValues(int ch, int first, int count, double *out) {
 
 bool TOMMEMatrix::GetChannelExtend(int ch, double &min, double &max, int first, int last) {
     if (!HasRecord(ch)) return false;
-    oMMEChannelHeader &record = channels_[size_t(ch)];
+    oMMEChannelHeader *stored = Stored(ch);
+    if (stored == nullptr) {  // counted only: no values
+        min = DBL_MAX;
+        max = -DBL_MAX;
+        return true;
+    }
+    oMMEChannelHeader &record = *stored;
     const int lastIndex = record.sampleCount - 1;
     int from = 0, to = 0;
     const bool any = ExtentRange(record.sampleCount, first, last, from, to);
@@ -260,7 +269,7 @@ bool TOMMEMatrix::GetChannelExtend(int ch, double &min, double &max, int first, 
 
 bool TOMMEMatrix::UnloadChannel(int ch) {
     if (!HasRecord(ch)) return false;
-    ReleaseValues(channels_[size_t(ch)]);
+    if (oMMEChannelHeader *record = Stored(ch)) ReleaseValues(*record);
     return true;
 }
 

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cfloat>
 #include <climits>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -430,6 +431,52 @@ TEST_F(MmeLongChannelTest, PortionsInAnyOrderGiveTheWholeChannel) {
     EXPECT_EQ(DoubleOf(d, "EBOChannel", 0, "minimum"), 0.0);
     EXPECT_EQ(DoubleOf(d, "EBOChannel", 0, "maximum"), 9999.25);
     EXPECT_EQ(DoubleOf(d, "EBOChannel", 1, "maximum"), (kCount - 1) * 0.001);
+}
+
+// ---- time channels of many timings ----------------------------------------
+
+// One time channel per distinct (sample count, start, interval), in the order
+// of first use, however many channels and timings the list has: channels
+// sharing a timing share its time channel, also when their files write its
+// numbers differently (a start of -0 equals one of 0).
+TEST_F(BoundaryTest, ManyTimingsGetOneTimeChannelEach) {
+    constexpr int kListed = 120;
+    constexpr int kTimings = 37;  // channel i has timing i % kTimings
+    ScratchMeasurement set;
+    std::vector<std::string> list = {Key("Number of channels", std::to_string(kListed + 2))};
+    auto writeChannel = [&](int number, const std::string &count, const std::string &start,
+                            const std::string &interval) {
+        char suffix[8];
+        std::snprintf(suffix, sizeof suffix, "%03d", number);
+        list.push_back(Key(std::string("Name of channel ") + suffix, "c" + std::to_string(number)));
+        set.WriteData(std::string("set.") + suffix,
+                      Lines({Key("Number of samples", count), Key("Time of first sample", start),
+                             Key("Sampling interval", interval), "1", "2"}));
+    };
+    for (int i = 0; i < kListed; ++i) {
+        const int t = i % kTimings;
+        writeChannel(i + 1, std::to_string(2 + t % 3), std::to_string(t), "0.5");
+    }
+    // The timing of channel 0, written otherwise.
+    writeChannel(kListed + 1, "2", "-0", "0.5");
+    writeChannel(kListed + 2, "2.9", "0.0e0", "5D-1");
+    set.WriteData("set.chn", Lines(list));
+
+    Driver d;
+    ASSERT_EQ(d.Open(set.File("set.chn")), EBODRIV_OK);
+    const int listed = kListed + 2;
+    ASSERT_EQ(ChannelCount(d), listed + kTimings);
+    for (int t = 0; t < kTimings; ++t) {
+        SCOPED_TRACE("timing " + std::to_string(t));
+        const int time = listed + t;
+        EXPECT_EQ(TextOf(d, "EBOChannel", time, "name"),
+                  "Time,Start:" + std::to_string(t) + ",SampleRate=0.5");
+        EXPECT_EQ(LongOf(d, "EBOChannel", time, "no_of_values"), 2 + t % 3);
+        EXPECT_EQ(SequenceValues(d, time, 2, 1), std::vector<double>{t + 0.5});
+    }
+    // The listed channels keep their values; their timing moved to the time
+    // channels.
+    EXPECT_EQ(SequenceValues(d, kListed, 1, 2), (std::vector<double>{1.0, 2.0}));
 }
 
 }  // namespace
