@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <cstring>
 #include <new>
+#include <string_view>
 
 #include "files/text_helpers.h"
 #include "platform/ascii.h"
@@ -67,28 +68,39 @@ void TOASCIIFile::MarkLineEnds() {
     }
 }
 
+namespace {
+
+bool StartsWithBytes(const std::string &bytes, std::string_view mark) {
+    return bytes.size() >= mark.size() && std::string_view(bytes).substr(0, mark.size()) == mark;
+}
+
+}  // namespace
+
 bool TOASCIIFile::LoadText(const std::string &path) {
     if (!FileExists(path)) return false;
     Clear();
     try {
         std::string bytes;
         if (!platform::ReadWholeFile(path, bytes)) return false;
-        bool utf16 = bytes.size() >= 2 && static_cast<unsigned char>(bytes[0]) == 0xFF &&
-                     static_cast<unsigned char>(bytes[1]) == 0xFE;
-        if (utf16) {
-            std::string_view units(bytes);
-            units.remove_prefix(2);
-            std::string converted = platform::Utf16LeToAnsi(units);
-            // Any unit gives at least one byte, so an empty result means the
-            // conversion failed.
-            if (converted.empty() && units.size() >= 2) return false;
+        // A text with a UTF-16 little-endian or a UTF-8 byte-order mark is
+        // converted to the ANSI code page whole; it counts as converted, so
+        // no OEM conversion touches it afterwards.
+        const bool utf16 = StartsWithBytes(bytes, "\xFF\xFE");
+        const bool utf8 = !utf16 && StartsWithBytes(bytes, "\xEF\xBB\xBF");
+        if (utf16 || utf8) {
+            std::string_view text(bytes);
+            text.remove_prefix(utf16 ? 2 : 3);
+            std::string converted =
+                utf16 ? platform::Utf16LeToAnsi(text) : platform::Utf8ToAnsi(text);
+            // Any character gives at least one byte, so an empty result means
+            // the conversion failed.
+            if (converted.empty() && text.size() >= (utf16 ? 2u : 1u)) return false;
             bytes.swap(converted);
         }
         textLength_ = bytes.size();
         text_ = std::move(bytes);
         MarkLineEnds();
-        // The text of a UTF-16 file is in the ANSI code page already.
-        oemConverted_ = utf16;
+        oemConverted_ = utf16 || utf8;
     } catch (const std::bad_alloc &) {
         Clear();
         return false;

@@ -1,8 +1,9 @@
 // TOASCIIFile: a small text file held in memory as a run of zero-terminated
 // lines, read from a position that can be rewound. The header reader scans a
 // header several times, as whole lines and as key lines ("number,value").
-// Single-byte text (ANSI or DOS/OEM) and UTF-16 little-endian with a
-// byte-order mark are understood; CR LF, LF and CR each end a line.
+// Single-byte text (ANSI or DOS/OEM), and UTF-16 little-endian or UTF-8 with
+// a byte-order mark (converted to ANSI) are understood; CR LF, LF and CR each
+// end a line.
 #pragma once
 
 #include <cstddef>
@@ -47,7 +48,7 @@ public:
     bool SkipToLineStartingWith(char c);
 
     // Remembers on; with on, converts the text from the OEM to the ANSI code
-    // page once (a text read as UTF-16 counts as converted) and rewinds.
+    // page once (a text read as UTF-16 or UTF-8 counts as converted) and rewinds.
     void SetOemMode(bool on);
     bool OemMode() const { return oemMode_; }
     bool OemConverted() const { return oemConverted_; }

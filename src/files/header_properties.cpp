@@ -34,12 +34,13 @@ T NumberedEntry(const std::array<T, N> &entries, int number, T fallback) {
     return entries[static_cast<size_t>(number)];
 }
 
-bool GetListEntry(const std::vector<std::string> &list, int i, std::string &text) {
+template <class List>
+bool GetListEntry(const List &list, int i, std::string &text) {
     if (i < 0 || static_cast<size_t>(i) >= list.size()) {
         text.clear();
         return false;
     }
-    text = list[i];
+    text = list[static_cast<size_t>(i)];
     return true;
 }
 

@@ -14,6 +14,7 @@
 #include <array>
 #include <cfloat>
 #include <cstdint>
+#include <deque>
 #include <memory>
 #include <string>
 #include <vector>
@@ -23,6 +24,11 @@
 #include "files/meas_matrix.h"
 
 namespace EboFile {
+
+// Lists as long as the header has lines grow without moving what they hold,
+// so that a header of millions of comment lines never needs its lists twice
+// while they grow.
+using HeaderTexts = std::deque<std::string>;
 
 // Everything one header text yields. A load parses into a fresh HeaderState
 // and replaces the reader's only when the parse succeeded, so a failed
@@ -34,20 +40,20 @@ struct HeaderState {
     // Numbered global texts (1 title, 3 author, 4 date, 5 time): 20 entries of
     // two blanks once a global section began; empty before.
     std::vector<std::string> globalTexts;
-    bool swapBytes = false;             // key 112 starts with "LOW": stored values are big-endian
-    std::string originKeyword;          // 1
-    std::string revisionNumber;         // 2
-    std::vector<std::string> comments;  // 102 lines in order
-    std::vector<std::string> commentNames;  // 106 lines in order
-    std::string timeFormat;                 // 110
-    double noValue = DBL_MAX;               // 111: the file's no-value marker
-    std::string byteOrder;                  // 112, trimmed
-    std::string fontName;                   // 120
-    int32_t fontSize = 0;                   // 121
-    std::string propFontName;               // 122
-    int32_t propFontSize = 0;               // 123
-    std::array<std::string, 4> addTexts;    // 130-133
-    bool isEnglish = false;                 // an "EBOEXTENDED" line says "{@:ENGLISH"
+    bool swapBytes = false;               // key 112 starts with "LOW": stored values are big-endian
+    std::string originKeyword;            // 1
+    std::string revisionNumber;           // 2
+    HeaderTexts comments;                 // 102 lines in order
+    HeaderTexts commentNames;             // 106 lines in order
+    std::string timeFormat;               // 110
+    double noValue = DBL_MAX;             // 111: the file's no-value marker
+    std::string byteOrder;                // 112, trimmed
+    std::string fontName;                 // 120
+    int32_t fontSize = 0;                 // 121
+    std::string propFontName;             // 122
+    int32_t propFontSize = 0;             // 123
+    std::array<std::string, 4> addTexts;  // 130-133
+    bool isEnglish = false;               // an "EBOEXTENDED" line says "{@:ENGLISH"
 };
 
 // The German keyword values of keys 210, 213, 252, 253 and 260 in English

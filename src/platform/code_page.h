@@ -21,4 +21,9 @@ std::string Utf16ToAnsi(std::u16string_view units);
 // Utf16ToAnsi. An odd last byte is ignored.
 std::string Utf16LeToAnsi(std::string_view bytes);
 
+// UTF-8 text (without byte-order mark) to ANSI; a character that the code
+// page cannot hold becomes '?', and so does each byte that starts no valid
+// UTF-8 sequence.
+std::string Utf8ToAnsi(std::string_view text);
+
 }  // namespace platform

@@ -102,4 +102,49 @@ TEST(CodePageTables, AgreeWithTheSystemConverter) {
 }
 #endif
 
+struct Utf8Case {
+    const char *name;
+    std::string utf8;
+    std::string ansi;
+};
+
+class Utf8ToAnsi : public ::testing::TestWithParam<Utf8Case> {};
+
+TEST_P(Utf8ToAnsi, Converts) {
+    EXPECT_EQ(platform::Utf8ToAnsi(GetParam().utf8), GetParam().ansi);
+}
+
+// Every byte that starts no well-formed sequence is one '?', and what follows
+// it is read again, so one bad byte never swallows a good character.
+INSTANTIATE_TEST_SUITE_P(
+    Texts, Utf8ToAnsi,
+    ::testing::Values(Utf8Case{"Empty", "", ""}, Utf8Case{"Ascii", "Key,7", "Key,7"},
+                      Utf8Case{"LatinLetters", "\xC3\xA4\xC3\x9F\xC3\xBC", "\xE4\xDF\xFC"},
+                      Utf8Case{"EuroSign", "\xE2\x82\xAC", "\x80"},
+                      Utf8Case{"Unmappable", "\xCE\xA9x\xE4\xB8\xAD", "?x?"},
+                      Utf8Case{"FourByteCharacter",
+                               "a\xF0\x9F\x98\x80"
+                               "b",
+                               "a?b"},
+                      Utf8Case{"StrayContinuationByte",
+                               "a\x80"
+                               "b",
+                               "a?b"},
+                      Utf8Case{"SequenceCutShortByAscii",
+                               "a\xC3"
+                               "b",
+                               "a?b"},
+                      Utf8Case{"SequenceCutShortAtTheEnd", "a\xE2\x82", "a??"},
+                      Utf8Case{"OverlongForm",
+                               "\xC0\xAF"
+                               "a",
+                               "??a"},
+                      Utf8Case{"EncodedSurrogate",
+                               "\xED\xA0\x80"
+                               "a",
+                               "???a"},
+                      Utf8Case{"BeyondTheLastCodePoint", "\xF4\x90\x80\x80", "????"},
+                      Utf8Case{"EmbeddedNul", std::string("a\0b", 3), std::string("a\0b", 3)}),
+    [](const auto &info) { return std::string(info.param.name); });
+
 }  // namespace
