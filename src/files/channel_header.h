@@ -48,8 +48,8 @@ struct ChannelHeader {
     // factor of the linear scaling (value * factor + offset) of an explicit one.
     double startOrOffset = 0.0;
     double incrementOrFactor = 1.0;
-    // The data file was looked for and not found; remembered until the header
-    // is loaded anew.
+    // The data file was looked for and not found, or key 211 names no file;
+    // remembered until the header is loaded anew.
     bool dataFileMissing = false;
     std::array<double, 6> regVars{};               // 270-275, number; default the file's no-value
     int32_t bitMask = -1;                          // 215: a value of 0 keeps all bits

@@ -8,6 +8,7 @@
 #include "files/file_path.h"
 #include "files/text_helpers.h"
 #include "platform/ascii.h"
+#include "platform/full_path.h"
 #include "platform/numeric_locale.h"
 
 namespace EboFile {
@@ -179,10 +180,13 @@ void ApplyChannelKey(int32_t key, std::string_view value, const std::string &dir
             break;
         case 211: {
             // Only the file name counts: a channel's data file always lies beside
-            // its header, whatever directory the header names.
+            // its header, whatever directory the header names. A value naming no
+            // file (empty, ".", "..", or ending in a separator) leaves the
+            // channel without a data file, and nothing is looked for.
             std::string name = FileNameOf(Trimmed(value));
             TrimBoth(name);
             c.dataFile = directory + name;
+            c.dataFileMissing = name.empty() || name == "." || name == "..";
             break;
         }
         case 213: {
@@ -366,9 +370,11 @@ TOEBOMatrix::~TOEBOMatrix() = default;
 bool TOEBOMatrix::SetFileName(const std::string &path) {
     if (!FileExists(path)) {
         filePath_.clear();
+        fullPath_.clear();
         return false;
     }
     filePath_ = path;
+    fullPath_ = platform::FullPathOf(path);
     return true;
 }
 
@@ -380,9 +386,9 @@ bool TOEBOMatrix::LoadFile(bool headerOnly) {
     if (filePath_.empty()) return false;
     // The new header is read completely before the old one is given up, so a
     // refresh that fails leaves header, channels and comments as they were.
-    if (!textReader_.LoadText(filePath_)) return false;
+    if (!textReader_.LoadText(fullPath_)) return false;
     HeaderState fresh;
-    if (!ParseHeader(textReader_, DirectoryOf(filePath_), fresh)) return false;
+    if (!ParseHeader(textReader_, DirectoryOf(fullPath_), fresh)) return false;
     ReleaseValueArrays();
     header_ = std::move(fresh);
     if (!headerOnly) LoadAllChannels();

@@ -169,7 +169,11 @@ private:
     // Releases every loaded value array.
     void ReleaseValueArrays();
 
-    std::string filePath_;
+    std::string filePath_;  // as the caller gave it
+    // Its absolute form, taken when the path is given: the header and its
+    // data files are read there even when the process changes its current
+    // directory afterwards.
+    std::string fullPath_;
     // Loaded values per channel index: null, or an owned array of the
     // channel's valueCount doubles (non-null also for 0 values). The table
     // grows as channels are loaded; entries of channels never loaded are null

@@ -239,6 +239,24 @@ std::vector<HostileCase> Cases() {
                       {"double_sequence", 3, "values", 1, 1, EBODRIV_NO_VALUE},
                       {"double_sequence", 4, "values", 1, 1, EBODRIV_NO_VALUE},
                       {"EBOChannel", 4, "maximum", 1, 1, EBODRIV_OK, 1}}});
+    cases.push_back({"data_file_names_naming_no_file",
+                     [=](const ScratchDir &dir) {
+                         // Nothing but a directory, or no name at all: no data file.
+                         std::filesystem::create_directory(dir.File("sub"));
+                         return OneHeader(
+                             dir,
+                             Header({Explicit("", "REAL64", "1"), Explicit(".", "REAL64", "1"),
+                                     Explicit("..", "REAL64", "1"), Explicit("sub/", "REAL64", "1"),
+                                     Explicit("sub\\", "REAL64", "1")}));
+                     },
+                     EBODRIV_OK,
+                     5,
+                     {{"double_sequence", 0, "values", 1, 1, EBODRIV_NO_VALUE},
+                      {"double_sequence", 1, "values", 1, 1, EBODRIV_NO_VALUE},
+                      {"double_sequence", 2, "values", 1, 1, EBODRIV_NO_VALUE},
+                      {"double_sequence", 3, "values", 1, 1, EBODRIV_NO_VALUE},
+                      {"double_sequence", 4, "values", 1, 1, EBODRIV_NO_VALUE},
+                      {"EBOChannel", 2, "maximum", 1, 1, EBODRIV_OK, 1}}});
     cases.push_back(
         {"nan_markers",
          [=](const ScratchDir &dir) {
