@@ -35,6 +35,16 @@ bool LineSource::Seek(int64_t offset) {
     return true;
 }
 
+bool LineSource::SeekLineStart(int64_t offset) {
+    if (offset > 0) {
+        char before = 0;
+        if (!file_.IsOpen() || !file_.Seek(offset - 1) || file_.Read(&before, 1) != 1 ||
+            before != '\n')
+            return false;
+    }
+    return Seek(offset);
+}
+
 bool LineSource::Fill() {
     if (atEnd_) return false;
     if (begin_ > 0) {

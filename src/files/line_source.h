@@ -27,6 +27,8 @@ public:
     void Close();
     // Size of the open file in bytes, -1 when unknown.
     int64_t FileSize() const { return file_.Size(); }
+    // Time of the open file's last write (platform units), -1 when unknown.
+    int64_t FileModified() const { return file_.ModifiedTime(); }
 
     // The next line without its terminator. The view stays valid until the
     // next call. False at the end of the file, and from a failed read on.
@@ -39,6 +41,10 @@ public:
     int64_t LineOffset() const { return lineOffset_; }
     // Goes on reading at byte offset (the start of a line found before).
     bool Seek(int64_t offset);
+    // Seek, when a line starts at offset in the file as it is now (the
+    // file's first byte, or a byte after an LF); false, and the position
+    // undefined, when none does.
+    bool SeekLineStart(int64_t offset);
 
 private:
     // Keeps the unread bytes, makes room and reads more; false when nothing

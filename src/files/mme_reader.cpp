@@ -176,6 +176,7 @@ void TOMMEMatrix::ReadChannelFileHeader(oMMEChannelHeader &record, int ch) {
     LineSource file(kHeaderChunk);
     if (!file.Open(record.dataFileName)) return;
     record.fileBytes = std::max<int64_t>(file.FileSize(), 0);
+    record.fileModified = file.FileModified();
     MmeLine line;
     while (ReadMmeLine(file, line) && line.kind == MmeLineKind::Key)
         ApplyChannelFileKey(record, line);

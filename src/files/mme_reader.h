@@ -59,6 +59,9 @@ struct oMMEChannelHeader {
     // than this or kMinMmeArrayLimit, so a sample count alone cannot make the
     // reader allocate beyond what the files can hold.
     int64_t fileBytes = 0;
+    // Time of the channel file's last write when it was last read; with
+    // fileBytes it tells a file written anew since.
+    int64_t fileModified = -1;
 
     bool loaded = false;  // values holds what the file gave
 

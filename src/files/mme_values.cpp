@@ -69,6 +69,7 @@ bool TOMMEMatrix::ScanChannelFile(int ch, std::vector<double> *keep) {
     try {
         const size_t wanted = WantedSamples(record);
         record.fileBytes = std::max<int64_t>(file.FileSize(), 0);
+        record.fileModified = file.FileModified();
         std::vector<double> values;
         if (keep != nullptr) {
             // Every data line takes at least two bytes, so the file's size
@@ -120,29 +121,37 @@ bool TOMMEMatrix::ReadRangeFromFile(int ch, int first, int end, double *out) {
     platform::NumericLocaleGuard locale;
     LineSource file(kValueChunk);
     if (!file.Open(record.dataFileName)) return false;
-    // A file of another size than at its last pass was written anew: the
+    // A file written anew since its last pass (another size or time of last
+    // write, or a remembered line offset that no longer starts a line): the
     // line offsets and the number of samples found then no longer hold, so
     // it is read from its start again. (The extent stays as found, like
     // everything else read before the next Refresh.)
     const int64_t size = std::max<int64_t>(file.FileSize(), 0);
-    if (size != record.fileBytes) {
+    const int64_t modified = file.FileModified();
+    auto writtenAnew = [&] {
         record.checkpoints.clear();
         record.present = record.sampleCount;
         record.fileBytes = size;
-    }
-    // Past the samples the file holds (known once it was read to its end)
-    // there are only no-values.
-    const int present = record.scanned ? std::min(end, record.present) : end;
-    for (int i = std::max(first, present); i < end; ++i) out[i - first] = kMmeNoValue;
-    if (first >= present) return true;
+        record.fileModified = modified;
+    };
+    if (size != record.fileBytes || modified != record.fileModified) writtenAnew();
     // Start at the last line offset known at or before the range; the scan
     // notes the offsets it passes that were not known yet.
     std::vector<int64_t> &marks = record.checkpoints;
     size_t mark = 0;  // with no offset known yet, the file is read from its start
     if (!marks.empty()) {
         mark = std::min(size_t(first / kMmeCheckpointStride), marks.size() - 1);
-        if (!file.Seek(marks[mark])) return false;
+        if (!file.SeekLineStart(marks[mark])) {
+            writtenAnew();
+            mark = 0;
+            if (!file.Seek(0)) return false;
+        }
     }
+    // Past the samples the file holds (known once it was read to its end)
+    // there are only no-values.
+    const int present = record.scanned ? std::min(end, record.present) : end;
+    for (int i = std::max(first, present); i < end; ++i) out[i - first] = kMmeNoValue;
+    if (first >= present) return true;
     size_t reached = ScanSamples(
         file, mark * kMmeCheckpointStride, size_t(present),
         [&](size_t index, double v) {

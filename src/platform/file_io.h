@@ -31,6 +31,9 @@ public:
     public:
         virtual ~File() = default;
         virtual int64_t Size() const = 0;  // -1 when unknown
+        // Time of the last write, as InputFile::ModifiedTime; -1 when the
+        // provider keeps none.
+        virtual int64_t ModifiedTime() const { return -1; }
         virtual bool Seek(int64_t offset) = 0;
         // One read of at most size bytes from the position: the number read
         // (it may be fewer, as a read of a pipe may), 0 at the end, -1 on an
@@ -64,6 +67,12 @@ public:
 
     // -1 when unknown
     int64_t Size() const { return provided_ ? provided_->Size() : SystemFileSize(); }
+    // The time of the last write to the file, in the platform's own units
+    // (nanoseconds on POSIX, 100 ns on Windows), only for telling whether it
+    // was written again; -1 when unknown.
+    int64_t ModifiedTime() const {
+        return provided_ ? provided_->ModifiedTime() : SystemFileModifiedTime();
+    }
     bool Seek(int64_t offset) {
         if (offset < 0) return false;
         return provided_ ? provided_->Seek(offset) : SeekSystemFile(offset);
@@ -82,6 +91,7 @@ private:
     void CloseSystemFile();
     bool SystemFileIsOpen() const;
     int64_t SystemFileSize() const;
+    int64_t SystemFileModifiedTime() const;
     bool SeekSystemFile(int64_t offset);
     int64_t ReadSystemFile(void *buffer, int64_t size);
     int64_t ReadProvidedFile(void *buffer, int64_t size);

@@ -95,6 +95,13 @@ int64_t InputFile::SystemFileSize() const {
     return static_cast<int64_t>(st.st_size);
 }
 
+int64_t InputFile::SystemFileModifiedTime() const {
+    if (fd_ < 0) return -1;
+    struct stat st;
+    if (::fstat(fd_, &st) != 0) return -1;
+    return static_cast<int64_t>(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
+}
+
 bool InputFile::SeekSystemFile(int64_t offset) {
     if (fd_ < 0) return false;
     return ::lseek(fd_, static_cast<off_t>(offset), SEEK_SET) == static_cast<off_t>(offset);

@@ -192,6 +192,14 @@ int64_t InputFile::SystemFileSize() const {
     return static_cast<int64_t>(size.QuadPart);
 }
 
+int64_t InputFile::SystemFileModifiedTime() const {
+    if (handle_ == nullptr) return -1;
+    FILETIME written;
+    if (!GetFileTime(static_cast<HANDLE>(handle_), nullptr, nullptr, &written)) return -1;
+    return static_cast<int64_t>((static_cast<uint64_t>(written.dwHighDateTime) << 32) |
+                                written.dwLowDateTime);
+}
+
 bool InputFile::SeekSystemFile(int64_t offset) {
     if (handle_ == nullptr) return false;
     LARGE_INTEGER to, at;

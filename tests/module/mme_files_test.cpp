@@ -5,6 +5,7 @@
 // changed, and a long channel read in portions.
 #include <algorithm>
 #include <cfloat>
+#include <chrono>
 #include <climits>
 #include <cstdio>
 #include <filesystem>
@@ -432,6 +433,76 @@ TEST_F(MmeLongChannelTest, PortionsInAnyOrderGiveTheWholeChannel) {
     EXPECT_EQ(DoubleOf(d, "EBOChannel", 0, "maximum"), 9999.25);
     EXPECT_EQ(DoubleOf(d, "EBOChannel", 1, "maximum"), (kCount - 1) * 0.001);
 }
+
+// ---- a channel file written anew at the same size --------------------------
+
+struct RewriteCase {
+    const char *what;
+    std::string unitBefore, unitAfter;  // the header line that changes length
+    std::vector<std::string> before, after;
+    // The time of the last write: kept as it was (only the layout shows the
+    // change) or moved on (the layout alone would hide it).
+    bool keepWriteTime;
+};
+
+std::ostream &operator<<(std::ostream &os, const RewriteCase &c) {
+    return os << c.what;
+}
+
+class MmeRewriteTest : public BoundaryTest, public ::testing::WithParamInterface<RewriteCase> {};
+
+// Values read after the channel file was written anew with the same size but
+// other line lengths are those a driver opened on the file as it is now
+// reads: no line offset learnt from the old file is used once the file's
+// time of last write changed or the offset no longer starts a line.
+TEST_P(MmeRewriteTest, ValuesAreThoseOfTheFileAsItIsNow) {
+    const RewriteCase &c = GetParam();
+    ScratchMeasurement set;
+    set.WriteData("set.chn",
+                  Lines({Key("Number of channels", "1"), Key("Name of channel 001", "c")}));
+    auto channelFile = [](const std::string &unit, const std::vector<std::string> &data) {
+        std::vector<std::string> lines = {Key("Number of samples", "3"), Key("Unit", unit)};
+        lines.insert(lines.end(), data.begin(), data.end());
+        return Lines(lines);
+    };
+    const std::string before = channelFile(c.unitBefore, c.before);
+    const std::string after = channelFile(c.unitAfter, c.after);
+    ASSERT_EQ(before.size(), after.size());
+    const std::string file = set.WriteData("set.001", before);
+
+    Driver d;
+    ASSERT_EQ(d.Open(set.File("set.chn")), EBODRIV_OK);
+    ASSERT_EQ(SequenceValues(d, 0, 1, 3).size(), 3u);  // learns the line offsets
+    const auto written = std::filesystem::last_write_time(file);
+    set.WriteData("set.001", after);
+    std::filesystem::last_write_time(
+        file, c.keepWriteTime ? written : written + std::chrono::seconds(10));
+
+    Driver fresh;
+    ASSERT_EQ(fresh.Open(set.File("set.chn")), EBODRIV_OK);
+    const std::vector<double> now = SequenceValues(fresh, 0, 1, 3);
+    ASSERT_EQ(now.size(), 3u);
+    int32_t code = -1;
+    const std::vector<double> got = SequenceValues(d, 0, 1, 3, &code);
+    if (code == EBODRIV_NO_VALUE) {
+        EXPECT_TRUE(got.empty());
+    } else {
+        EXPECT_EQ(code, EBODRIV_OK);
+        EXPECT_EQ(got, now);
+    }
+    EXPECT_EQ(SequenceValues(d, 0, 2, 2), std::vector<double>(now.begin() + 1, now.end()));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Rewrites, MmeRewriteTest,
+    ::testing::Values(
+        // The old first sample's offset falls inside the new second line.
+        RewriteCase{
+            "offset_inside_a_line", "gggggg", "", {"1", "2", "3"}, {"1.5", "2.5", "3.5"}, true},
+        // It falls on the start of the new second line: only the time shows it.
+        RewriteCase{
+            "offset_on_another_line", "ggg", "", {"1", "2", "3"}, {"1", "2", "3333"}, false}),
+    [](const auto &info) { return std::string(info.param.what); });
 
 // ---- time channels of many timings ----------------------------------------
 
