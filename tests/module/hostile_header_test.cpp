@@ -217,46 +217,33 @@ std::vector<HostileCase> Cases() {
                       {"double_sequence", 2, "values", 1, 1, EBODRIV_OK, 1, {7.0}},
                       {"double_sequence", 3, "values", 1, 1, EBODRIV_OK, 1, {7.0}},
                       {"double_sequence", 4, "values", 1, 1, EBODRIV_NO_VALUE}}});
-    cases.push_back({"data_file_names_of_devices",
-                     [=](const ScratchDir &dir) {
-                         // Device names, a directory and (where there are any) a FIFO:
-                         // none is a data file, and nothing blocks.
-                         std::filesystem::create_directory(dir.File("dir.r64"));
+    {
+        // Device names, a directory and (where there are any) a FIFO, and
+        // names of no file at all (empty, ".", "..", a directory's name with
+        // its separator): none is a data file, and nothing blocks.
+        const std::vector<std::string> names = {"CON", "COM1", "/dev/zero", "dir.r64", "fifo.r64",
+                                                "",    ".",    "..",        "sub/",    "sub\\"};
+        std::vector<Probe> probes;
+        for (int32_t i = 0; i < int32_t(names.size()); ++i)
+            probes.push_back({"double_sequence", i, "values", 1, 1, EBODRIV_NO_VALUE});
+        probes.push_back({"EBOChannel", 4, "maximum", 1, 1, EBODRIV_OK, 1});
+        probes.push_back({"EBOChannel", 7, "maximum", 1, 1, EBODRIV_OK, 1});
+        cases.push_back({"data_file_names_of_devices_and_of_no_file",
+                         [=](const ScratchDir &dir) {
+                             std::filesystem::create_directory(dir.File("dir.r64"));
+                             std::filesystem::create_directory(dir.File("sub"));
 #ifndef _WIN32
-                         mkfifo(dir.File("fifo.r64").c_str(), 0600);
+                             mkfifo(dir.File("fifo.r64").c_str(), 0600);
 #endif
-                         return OneHeader(dir, Header({Explicit("CON", "REAL64", "1"),
-                                                       Explicit("COM1", "REAL64", "1"),
-                                                       Explicit("/dev/zero", "REAL64", "1"),
-                                                       Explicit("dir.r64", "REAL64", "1"),
-                                                       Explicit("fifo.r64", "REAL64", "1")}));
-                     },
-                     EBODRIV_OK,
-                     5,
-                     {{"double_sequence", 0, "values", 1, 1, EBODRIV_NO_VALUE},
-                      {"double_sequence", 1, "values", 1, 1, EBODRIV_NO_VALUE},
-                      {"double_sequence", 2, "values", 1, 1, EBODRIV_NO_VALUE},
-                      {"double_sequence", 3, "values", 1, 1, EBODRIV_NO_VALUE},
-                      {"double_sequence", 4, "values", 1, 1, EBODRIV_NO_VALUE},
-                      {"EBOChannel", 4, "maximum", 1, 1, EBODRIV_OK, 1}}});
-    cases.push_back({"data_file_names_naming_no_file",
-                     [=](const ScratchDir &dir) {
-                         // Nothing but a directory, or no name at all: no data file.
-                         std::filesystem::create_directory(dir.File("sub"));
-                         return OneHeader(
-                             dir,
-                             Header({Explicit("", "REAL64", "1"), Explicit(".", "REAL64", "1"),
-                                     Explicit("..", "REAL64", "1"), Explicit("sub/", "REAL64", "1"),
-                                     Explicit("sub\\", "REAL64", "1")}));
-                     },
-                     EBODRIV_OK,
-                     5,
-                     {{"double_sequence", 0, "values", 1, 1, EBODRIV_NO_VALUE},
-                      {"double_sequence", 1, "values", 1, 1, EBODRIV_NO_VALUE},
-                      {"double_sequence", 2, "values", 1, 1, EBODRIV_NO_VALUE},
-                      {"double_sequence", 3, "values", 1, 1, EBODRIV_NO_VALUE},
-                      {"double_sequence", 4, "values", 1, 1, EBODRIV_NO_VALUE},
-                      {"EBOChannel", 2, "maximum", 1, 1, EBODRIV_OK, 1}}});
+                             std::vector<std::vector<std::string>> channels;
+                             for (const std::string &name : names)
+                                 channels.push_back(Explicit(name, "REAL64", "1"));
+                             return OneHeader(dir, Header(channels));
+                         },
+                         EBODRIV_OK,
+                         int32_t(names.size()),
+                         probes});
+    }
     cases.push_back(
         {"nan_markers",
          [=](const ScratchDir &dir) {
