@@ -374,7 +374,10 @@ bool TOEBOMatrix::SetFileName(const std::string &path) {
         return false;
     }
     filePath_ = path;
-    fullPath_ = platform::FullPathOf(path);
+    // A path that depends on the current directory is made absolute now; any
+    // other stays as given, so the data file paths the host sees keep its
+    // spelling.
+    fullPath_ = platform::IsRootedPath(path) ? path : platform::FullPathOf(path);
     return true;
 }
 

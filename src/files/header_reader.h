@@ -139,6 +139,7 @@ public:
                          ValuePieceFinisher &finisher) override;
     // The file's no-value (key 111), for every channel.
     double GetMarkedNoValue(int ch) override;
+    bool IsChannelImplicit(int ch) override;
 
     // Reads, decodes and caches the values of channel ch (channel_data.cpp).
     bool LoadChannelValues(int ch);
@@ -170,9 +171,9 @@ private:
     void ReleaseValueArrays();
 
     std::string filePath_;  // as the caller gave it
-    // Its absolute form, taken when the path is given: the header and its
-    // data files are read there even when the process changes its current
-    // directory afterwards.
+    // The path independent of the current directory, taken when the path is
+    // given: the header and its data files are read there even when the
+    // process changes its current directory afterwards.
     std::string fullPath_;
     // Loaded values per channel index: null, or an owned array of the
     // channel's valueCount doubles (non-null also for 0 values). The table

@@ -12,6 +12,18 @@
 
 namespace platform {
 
+bool IsRootedPath(const std::string &path) {
+#ifdef _WIN32
+    auto separator = [](char c) { return c == '\\' || c == '/'; };
+    if (!path.empty() && separator(path[0])) return true;
+    const unsigned char drive = path.empty() ? 0 : static_cast<unsigned char>(path[0]);
+    return path.size() >= 3 && ((drive | 0x20) >= 'a' && (drive | 0x20) <= 'z') &&
+           path[1] == ':' && separator(path[2]);
+#else
+    return !path.empty() && path[0] == '/';
+#endif
+}
+
 #ifdef _WIN32
 
 std::string FullPathOf(const std::string &path) {

@@ -11,4 +11,9 @@ namespace platform {
 // unchanged when it is empty or the current directory cannot be read.
 std::string FullPathOf(const std::string &path);
 
+// Whether path names its file without the current directory: it starts with
+// a separator ('/', on Windows also '\\', which includes network paths) or,
+// on Windows, with a drive letter, a colon and a separator.
+bool IsRootedPath(const std::string &path);
+
 }  // namespace platform
