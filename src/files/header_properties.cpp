@@ -140,6 +140,11 @@ std::string TOEBOMatrix::GetChannelType(int ch) {
     return c ? c->channelType : std::string();
 }
 
+bool TOEBOMatrix::IsChannelImplicit(int ch) {
+    ChannelHeader *c = Channel(ch);
+    return c != nullptr && c->isImplicit;
+}
+
 std::string TOEBOMatrix::GetChannelDataType(int ch) {
     ChannelHeader *c = Channel(ch);
     return c ? c->dataTypeName : std::string();

@@ -101,6 +101,12 @@ public:
     // from the channel's when the header gives the channel a marker of its
     // own; the MME reader puts its channel no-value there.
     virtual double GetMarkedNoValue(int ch) = 0;
+    // Whether channel ch is implicit: its values are computed (start plus
+    // index times increment) and it has no value array. The reader's own
+    // decision, which its channel type text need not spell as "IMPLICIT"
+    // (an English header may still say "IMPLIZIT"); false when ch is no
+    // channel index.
+    virtual bool IsChannelImplicit(int ch) = 0;
 };
 
 // The range first ... last of a GetChannelExtend request over count values

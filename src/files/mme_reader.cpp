@@ -269,6 +269,9 @@ double TOMMEMatrix::GetNoValue() {
 double TOMMEMatrix::GetMarkedNoValue(int) {
     return kMmeNoValue;
 }
+bool TOMMEMatrix::IsChannelImplicit(int) {
+    return false;
+}
 std::string TOMMEMatrix::GetByteOrder() {
     return {};
 }

@@ -151,6 +151,8 @@ public:
     bool ReadValues(int ch, int first, int count, double *out) override;
     // kMmeNoValue, for every channel.
     double GetMarkedNoValue(int ch) override;
+    // False: every channel, time channels included, is served as an array.
+    bool IsChannelImplicit(int ch) override;
 
 private:
     // ch is a channel index (0 … GetChannelCount − 1).
