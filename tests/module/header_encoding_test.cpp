@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "boundary.h"
-#include "unit/scratch_dir.h"
+#include "../common/scratch_dir.h"
 #include "value_access.h"
 
 namespace ebotest {

@@ -17,7 +17,7 @@
 
 #include "../common/mme_lines.h"
 #include "boundary.h"
-#include "unit/scratch_dir.h"
+#include "../common/scratch_dir.h"
 #include "value_access.h"
 
 #if !defined(_WIN32) && !defined(__SANITIZE_ADDRESS__) && !defined(__SANITIZE_THREAD__)
