@@ -93,7 +93,7 @@ int RunBrowse(CommandContext &ctx, const std::vector<std::string> &args) {
 
     if (ctx.json) {
         Json doc;
-        doc["file"] = ValidUtf8(args[0]);
+        doc["file"] = ArgumentText(args[0]);
         Json m = IdJson(ctx, measurement);
         m["measured"] = measured.empty() ? Json(nullptr) : Json(measured);
         m["attributes"] = Json::array();
@@ -143,8 +143,8 @@ int RunShow(CommandContext &ctx, const std::vector<std::string> &args) {
 
     if (ctx.json) {
         Json doc;
-        doc["file"] = ValidUtf8(args[0]);
-        doc["entity"] = ValidUtf8(args[1]);
+        doc["file"] = ArgumentText(args[0]);
+        doc["entity"] = ArgumentText(args[1]);
         doc["index"] = index;
         doc["instance"] = IdJson(ctx, id);
         doc["attributes"] = Json::array();

@@ -179,11 +179,11 @@ int32_t FindChannel(CommandContext &ctx, EboDriver d, const std::string &text) {
         if (ids.empty()) break;
     }
     for (size_t i = 0; i < names.size(); ++i)
-        if (names[i] == ValidUtf8(text)) return static_cast<int32_t>(i);
+        if (names[i] == ArgumentText(text)) return static_cast<int32_t>(i);
     std::string list;
     for (size_t i = 0; i < names.size(); ++i)
         list += (i > 0 ? ", " : "") + std::to_string(i) + " " + names[i];
-    Fail(kExitUsage, "no channel " + ValidUtf8(text) + " (of " + std::to_string(count) +
+    Fail(kExitUsage, "no channel " + ArgumentText(text) + " (of " + std::to_string(count) +
                          (count > 0 ? ": " + list : std::string()) + ")");
     return -1;
 }

@@ -70,7 +70,7 @@ int RunValues(CommandContext &ctx, const std::vector<std::string> &args) {
         }
     }
     if (ctx.json)
-        PrintJson({{"file", ValidUtf8(args[0])},
+        PrintJson({{"file", ArgumentText(args[0])},
                    {"channel", ChannelJson(column)},
                    {"first", start},
                    {"values", values}});
@@ -244,7 +244,7 @@ int RunChannels(CommandContext &ctx, const std::vector<std::string> &args) {
             j["data_problem"] = c.data_problem().empty() ? Json(nullptr) : Json(c.data_problem());
             list.push_back(j);
         }
-        PrintJson({{"file", ValidUtf8(args[0])}, {"channels", list}});
+        PrintJson({{"file", ArgumentText(args[0])}, {"channels", list}});
     } else {
         TextTable table({{"index", TextTable::kRight},
                          {"name"},

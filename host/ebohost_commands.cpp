@@ -80,9 +80,9 @@ void Line(const char *label, const std::string &value) {
 }
 
 int RunInfo(CommandContext &ctx, const std::vector<std::string> &args) {
-    const std::string file = ValidUtf8(args[0]);
+    const std::string file = ArgumentText(args[0]);
     const std::string format = IsChannelList(args[0]) ? "MME channel list" : "measurement header";
-    const std::string module = ValidUtf8(ctx.session.driver_module().Path());
+    const std::string module = ArgumentText(ctx.session.driver_module().Path());
     if (!ctx.json) {
         Line("module", module);
         Line("file", file);
@@ -194,8 +194,8 @@ int RunList(CommandContext &ctx, const std::vector<std::string> &args) {
         if (ids.empty()) break;
     }
     if (ctx.json) {
-        PrintJson({{"file", ValidUtf8(args[0])},
-                   {"entity", ValidUtf8(args[1])},
+        PrintJson({{"file", ArgumentText(args[0])},
+                   {"entity", ArgumentText(args[1])},
                    {"count", count},
                    {"instances", instances}});
     } else {

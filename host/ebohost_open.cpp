@@ -45,7 +45,7 @@ bool OpenedDriver::Open(const std::string &path, bool loadModel) {
     if (initializeCode_ != EBODRIV_OK) {
         // The driver only says that it failed; the file itself tells why.
         const std::string why = WhyUnreadable(path);
-        Fail(kExitFailed, "cannot open " + ValidUtf8(path) + ": " +
+        Fail(kExitFailed, "cannot open " + ArgumentText(path) + ": " +
                               (why.empty() ? "the driver cannot read it" : why) +
                               " (Initialize answered " + std::to_string(initializeCode_) + ")");
         return false;
@@ -96,7 +96,7 @@ int32_t CheckedCount(CommandContext &ctx, EboDriver d, const ApplicationModel &m
     StatusRecord st(ctx.host());
     const int32_t count = CountOf(ctx, d, entity, st);
     if (st.code() != EBODRIV_OK) {
-        code = Fail(kExitFailed, "IndCountInstances for " + ValidUtf8(entity) + " answered " +
+        code = Fail(kExitFailed, "IndCountInstances for " + ArgumentText(entity) + " answered " +
                                      DescribeCode(st.code()));
         return -1;
     }
@@ -104,7 +104,7 @@ int32_t CheckedCount(CommandContext &ctx, EboDriver d, const ApplicationModel &m
     // does not name is known only when the driver has instances of it (the
     // value sequences).
     if (count <= 0 && model.Find(entity) == nullptr) {
-        code = Fail(kExitUsage, "unknown entity " + ValidUtf8(entity) + "; this file has: " +
+        code = Fail(kExitUsage, "unknown entity " + ArgumentText(entity) + "; this file has: " +
                                     EntitiesWithInstances(ctx, d, model));
         return -1;
     }
@@ -121,7 +121,7 @@ bool KnownAttribute(CommandContext &ctx, EboDriver d, const ApplicationModel &mo
         if (SameName(k, attribute)) return true;
         list += (list.empty() ? "" : ", ") + k;
     }
-    code = Fail(kExitUsage, ValidUtf8(entity) + " has no attribute " + ValidUtf8(attribute) +
+    code = Fail(kExitUsage, ArgumentText(entity) + " has no attribute " + ArgumentText(attribute) +
                                 "; its attributes: " + list);
     return false;
 }
@@ -131,7 +131,7 @@ ToInstExIdDa *FindInstance(CommandContext &ctx, EboDriver d, const ApplicationMo
     const int32_t count = CheckedCount(ctx, d, model, entity, code);
     if (count < 0) return nullptr;
     if (index >= count) {
-        const std::string name = ValidUtf8(entity);
+        const std::string name = ArgumentText(entity);
         code = Fail(kExitUsage, "no instance " + std::to_string(index) + " of " + name + ": " +
                                     (count == 0 ? "the file has no " + name
                                                 : "it has " + std::to_string(count) +
@@ -144,7 +144,7 @@ ToInstExIdDa *FindInstance(CommandContext &ctx, EboDriver d, const ApplicationMo
     ToInstExIdDa *id = InstanceAt(ctx, d, entity, index, st);
     if (id == nullptr)
         code = Fail(kExitFailed, "no instance " + std::to_string(index) + " of " +
-                                     ValidUtf8(entity) + ": IndGetInstance answered " +
+                                     ArgumentText(entity) + ": IndGetInstance answered " +
                                      DescribeCode(st.code()));
     return id;
 }

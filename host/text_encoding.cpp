@@ -174,6 +174,19 @@ std::string TextEncoding::ToUtf8(std::string_view text) const {
 #endif
 }
 
+std::string ArgumentText(std::string_view text) {
+#ifdef _WIN32
+    static TextEncoding ansi;
+    static const bool opened = [] {
+        std::string error;
+        return ansi.Open(std::to_string(GetACP()), error);
+    }();
+    return opened ? ansi.ToUtf8(text) : ValidUtf8(text);
+#else
+    return ValidUtf8(text);
+#endif
+}
+
 void UseUtf8Console() {
 #ifdef _WIN32
     SetConsoleOutputCP(CP_UTF8);

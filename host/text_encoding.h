@@ -44,6 +44,10 @@ private:
 // text with every byte sequence that is not UTF-8 replaced by U+FFFD.
 std::string ValidUtf8(std::string_view text);
 
+// A command-line argument (a path, a name) as UTF-8: on Windows it comes in
+// the system's ANSI code page, elsewhere it is UTF-8 already.
+std::string ArgumentText(std::string_view text);
+
 // Lets a Windows console show UTF-8 output; nothing elsewhere.
 void UseUtf8Console();
 
