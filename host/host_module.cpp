@@ -6,39 +6,40 @@
 
 namespace services = ebohost::services;
 
-EBOHOST_EXPORT ToInstExIdDa *CreateToInstExIdDa(const char **name, uint32_t key,
-                                                const char **entity, DriverStatus *status) {
+EBOHOST_EXPORT ToInstExIdDa *EBODRIV_CALL CreateToInstExIdDa(const char **name, uint32_t key,
+                                                             const char **entity,
+                                                             DriverStatus *status) {
     return services::CreateId(name, key, entity, status);
 }
 
-EBOHOST_EXPORT void DeleteToInstExIdDa(ToInstExIdDa *id) {
+EBOHOST_EXPORT void EBODRIV_CALL DeleteToInstExIdDa(ToInstExIdDa *id) {
     services::DeleteId(id);
 }
 
 #ifndef EBOHOST_WITHOUT_DASETSTRING
-EBOHOST_EXPORT void DaSetString(char **target, const char **text) {
+EBOHOST_EXPORT void EBODRIV_CALL DaSetString(char **target, const char **text) {
     services::SetString(target, text);
 }
 #endif
 
-EBOHOST_EXPORT void DaClearString(char **target) {
+EBOHOST_EXPORT void EBODRIV_CALL DaClearString(char **target) {
     services::ClearString(target);
 }
 
-EBOHOST_EXPORT void DaAppendString(char **target, const char **text) {
+EBOHOST_EXPORT void EBODRIV_CALL DaAppendString(char **target, const char **text) {
     services::AppendString(target, text);
 }
 
-EBOHOST_EXPORT void DaSetStringArray(void *block, const char **texts, int32_t n) {
+EBOHOST_EXPORT void EBODRIV_CALL DaSetStringArray(void *block, const char **texts, int32_t n) {
     services::SetStringArray(block, texts, n);
 }
 
-EBOHOST_EXPORT void *DaNew(int32_t type, int32_t count) {
+EBOHOST_EXPORT void *EBODRIV_CALL DaNew(int32_t type, int32_t count) {
     return services::NewBlock(type, count);
 }
 
 #ifndef EBOHOST_WITHOUT_DADELETE
-EBOHOST_EXPORT void DaDelete(int32_t type, void *block) {
+EBOHOST_EXPORT void EBODRIV_CALL DaDelete(int32_t type, void *block) {
     services::DeleteBlock(type, block);
 }
 #endif

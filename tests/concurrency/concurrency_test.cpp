@@ -4,7 +4,8 @@
 // ranges and refreshing, for a bounded time. Run under ThreadSanitizer
 // (preset tsan) this shows data races in the module's process-wide state;
 // everywhere it shows that concurrent use changes no answer and that
-// instance keys stay unique across all threads.
+// instance keys stay unique across all threads. One object also serves calls
+// from one thread after another.
 #include <atomic>
 #include <chrono>
 #include <cstdio>
@@ -329,6 +330,40 @@ TEST_F(ConcurrencyTest, EightThreadsOpenBrowseReadAndRefresh) {
     for (std::thread &thread : threads) thread.join();
     RecordProperty("rounds", rounds.load());
     RecordProperty("keys", static_cast<int>(keys.size()));
+}
+
+// A driver object is tied to no thread: opened on one, browsed on another,
+// refreshed and browsed on a third (one call at a time, as a host passes an
+// object to a worker), it answers as on the thread that made it.
+TEST_F(ConcurrencyTest, OneObjectServesCallsFromThreadAfterThread) {
+    testing_support::ScratchDir dir;
+    WriteMeasurement(dir, "moved", 3);
+    const std::string path = dir.File("moved.dat");
+    KeyRegistry keys;
+    std::string expected;
+    {
+        Driver d;
+        ASSERT_EQ(d.Open(path), EBODRIV_OK);
+        LoadApplicationModel(d);
+        expected = Browse(d, 0, keys);
+    }
+
+    Driver moved;
+    int32_t opened = -1, refreshed = -1;
+    std::string browsed, afterRefresh;
+    std::thread([&] {
+        opened = moved.Open(path);
+        LoadApplicationModel(moved);
+    }).join();
+    std::thread([&] { browsed = Browse(moved, 1, keys); }).join();
+    std::thread([&] {
+        refreshed = Api().IndRefresh(moved);
+        afterRefresh = Browse(moved, 1, keys);
+    }).join();
+    EXPECT_EQ(opened, EBODRIV_OK);
+    EXPECT_EQ(refreshed, 1);
+    EXPECT_EQ(browsed, expected);
+    EXPECT_EQ(afterRefresh, expected);
 }
 
 }  // namespace
