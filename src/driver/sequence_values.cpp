@@ -2,10 +2,12 @@
 // ASAM ODS manner: the submatrix (a table of the channel's value count rows),
 // its local column (implicit, given by two generation parameters, or
 // explicit) and the value sequence of an explicit column, read in ranges.
+#include <algorithm>
 #include <cstdint>
 #include <memory>
 
 #include "driver/attribute_table.h"
+#include "driver/no_values.h"
 #include "platform/ascii.h"
 #include "plugin/status.h"
 #include "plugin/value_record.h"
@@ -39,16 +41,36 @@ void SequenceReferenceGet(Source s, int32_t p, ToValueDa *value, DriverStatus *s
     if (!IsImplicit(s.reader, p)) ChannelReferenceGet<kDoubleSequenceEntity>(s, p, value, status);
 }
 
-// Values first ... first + count - 1 of channel p, within its values.
-bool ReadChannelRange(EboFile::TOMeasMatrix &reader, int32_t p, int64_t first, int64_t count,
-                      double *out) {
-    // The reader reads only the range (or copies it from values it holds),
-    // so reading a channel in portions costs about one read of its data.
-    if (!reader.ReadValues(p, static_cast<int>(first), static_cast<int>(count), out)) return false;
-    // As after a load of the whole channel for one request: the channel
-    // holds no values afterwards. Whether it held any does not matter here,
-    // the values have been delivered.
-    reader.UnloadChannel(p);
+// Replaces channel p's no-values by the host's double no-value default
+// piece by piece, as the reader decodes them.
+class NoValueFinisher : public EboFile::ValuePieceFinisher {
+public:
+    NoValueFinisher(Source s, int32_t p)
+        : markers_{s.reader.GetChannelNoValue(p), s.reader.GetMarkedNoValue(p)},
+          replacement_(s.noValues.doubleValue) {}
+    void Finish(double *values, size_t n) override {
+        ReplaceNoValues(values, static_cast<int64_t>(n), markers_, replacement_);
+    }
+
+private:
+    NoValueMarkers markers_;
+    double replacement_;
+};
+
+// Reads values first ... first + count - 1 of channel p through a buffer of
+// bounded size only to learn whether they can be had (and to leave the
+// reader as a read leaves it), where the host gave no block to read them
+// into.
+bool ReadWithoutBlock(EboFile::TOMeasMatrix &reader, int32_t p, int64_t first, int64_t count) {
+    constexpr int64_t kPiece = 65536;
+    auto buffer =
+        std::make_unique_for_overwrite<double[]>(static_cast<size_t>(std::min(count, kPiece)));
+    for (int64_t done = 0; done < count; done += kPiece) {
+        const int64_t n = std::min(kPiece, count - done);
+        if (!reader.ReadValues(p, static_cast<int>(first + done), static_cast<int>(n),
+                               buffer.get()))
+            return false;
+    }
     return true;
 }
 
@@ -62,16 +84,38 @@ void SequenceValuesGet(Source s, int32_t p, ToValueDa *value, DriverStatus *stat
     if (total - start + 1 < count) count = total - start + 1;
     if (count <= 0) return;
 
-    // Only the requested range is read: a host that reads a long channel in
-    // portions reads its data file about once.
-    // (Not value-initialised: the read writes every element.)
-    auto values = std::make_unique_for_overwrite<double[]>(static_cast<size_t>(count));
-    if (!ReadChannelRange(s.reader, p, start - 1, count, values.get())) {
-        plugin::SetCode(status, EBODRIV_NO_VALUE);
-        return;
+    // Only the requested range is read (a host that reads a long channel in
+    // portions reads its data file about once), straight into the host's
+    // block, each piece's no-values replaced while it is in the cache: the
+    // driver holds no array of the request's size.
+    const int first = static_cast<int>(start - 1);
+    NoValueFinisher finisher(s, p);
+    const plugin::InPlaceFill filled =
+        plugin::FillDoublesInPlace(value, static_cast<int32_t>(count), [&](double *block) {
+            return s.reader.ReadValuePieces(p, first, static_cast<int>(count), block, finisher);
+        });
+    switch (filled) {
+        case plugin::InPlaceFill::Filled:
+            break;
+        case plugin::InPlaceFill::Failed:
+            plugin::SetCode(status, EBODRIV_NO_VALUE);
+            return;
+        case plugin::InPlaceFill::Locked:
+        case plugin::InPlaceFill::NoBlock:
+            // Without a block the answer is still whether the values can be
+            // had; a record the host has no block for ends cleared, as a
+            // fill that gets no block leaves it.
+            if (!ReadWithoutBlock(s.reader, p, first, count)) {
+                plugin::SetCode(status, EBODRIV_NO_VALUE);
+                return;
+            }
+            if (filled == plugin::InPlaceFill::NoBlock) plugin::ClearValue(value);
+            break;
     }
-    ReplaceChannelNoValues(s, p, values.get(), count);
-    plugin::FillValue(value, values.get(), static_cast<int32_t>(count));
+    // As after a load of the whole channel for one request: the channel
+    // holds no values afterwards. Whether it held any does not matter here,
+    // the values have been delivered.
+    s.reader.UnloadChannel(p);
 }
 
 constexpr ValueShape kSingle = ValueShape::Single;

@@ -119,6 +119,31 @@ bool FillValue(ToValueDa *record, ToInstExIdDa *const *source, int32_t n) {
     });
 }
 
+InPlaceFill FillDoublesInPlace(ToValueDa *record, int32_t n,
+                               const std::function<bool(double *block)> &write) {
+    if (record == nullptr || IsLocked(record) || n <= 0) return InPlaceFill::Locked;
+    void *block = HostNew(EBODRIV_DT_DOUBLE, n);
+    if (block == nullptr) return InPlaceFill::NoBlock;
+    bool written = false;
+    try {
+        written = write(static_cast<double *>(block));
+    } catch (...) {
+        // Out of memory while reading: the block goes back before the
+        // failure goes on to the export's answer.
+        HostDelete(EBODRIV_DT_DOUBLE, block);
+        throw;
+    }
+    if (!written) {
+        HostDelete(EBODRIV_DT_DOUBLE, block);
+        return InPlaceFill::Failed;
+    }
+    ClearValue(record);
+    record->data = block;
+    record->count = n;
+    record->type = EBODRIV_DT_DOUBLE;
+    return InPlaceFill::Filled;
+}
+
 bool FillValue(ToValueDa *record, uint8_t value) { return FillValue(record, &value, 1); }
 bool FillValue(ToValueDa *record, int16_t value) { return FillValue(record, &value, 1); }
 bool FillValue(ToValueDa *record, int32_t value) { return FillValue(record, &value, 1); }

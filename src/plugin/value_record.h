@@ -6,6 +6,7 @@
 #include "plugin/ebodriv.h"
 
 #include <cstdint>
+#include <functional>
 #include <string>
 
 namespace plugin {
@@ -49,6 +50,23 @@ bool FillValue(ToValueDa *record, const DateValue *source, int32_t n);     // DT
 bool FillValue(ToValueDa *record, const std::string *source, int32_t n);   // DT_STRING
 bool FillValue(ToValueDa *record, const char *const *source, int32_t n);   // DT_STRING
 bool FillValue(ToValueDa *record, ToInstExIdDa *const *source, int32_t n); // instance refs
+
+// Fills the record with n doubles (n > 0) that write puts straight into a
+// fresh block from the host's DaNew, so that a long range needs no array of
+// its own beside the host's. write answers whether it wrote all n.
+// - Filled: the record holds the block, as FillValue with the values leaves it.
+// - Locked: the record is null or locked (or n is not positive); nothing was
+//   called or written.
+// - NoBlock: DaNew gave none; nothing was written and the record is untouched
+//   (FillValue would have cleared it: the caller clears it once it knows the
+//   values could be had, so that a failing read leaves the record as it was).
+// - Failed: write answered false; the block went back through DaDelete and
+//   the record is untouched. (An exception from write, too, sends the block
+//   back before it goes on.)
+// The record's previous block is released only once the new one is filled.
+enum class InPlaceFill { Filled, Locked, NoBlock, Failed };
+InPlaceFill FillDoublesInPlace(ToValueDa *record, int32_t n,
+                               const std::function<bool(double *block)> &write);
 
 // Single-value forms (n = 1).
 bool FillValue(ToValueDa *record, uint8_t value);

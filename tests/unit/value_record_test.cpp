@@ -4,6 +4,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <new>
 #include <string>
 #include <utility>
 #include <vector>
@@ -208,6 +209,73 @@ TEST_F(ValueRecordTest, BorrowedBlockIsNotFreedAndOnlyItsMarkIsCleared) {
     EXPECT_EQ(record.type, EBODRIV_DT_SHORT);
     EXPECT_EQ(plugin::ValueType(&record), EBODRIV_DT_SHORT);
     EXPECT_EQ(plugin::ValueData(&record), record.data);
+}
+
+TEST_F(ValueRecordTest, FillInPlaceReleasesTheOldBlockOnlyOnceTheNewOneIsWritten) {
+    using plugin::InPlaceFill;
+    enum class Write { All, Fails, Throws };
+    const struct {
+        const char *what;
+        bool locked, failNew;
+        Write write;
+        InPlaceFill outcome;
+        bool writeCalled;
+    } cases[] = {
+        {"written", false, false, Write::All, InPlaceFill::Filled, true},
+        {"write fails", false, false, Write::Fails, InPlaceFill::Failed, true},
+        {"write throws", false, false, Write::Throws, InPlaceFill::Failed, true},
+        {"no block", false, true, Write::All, InPlaceFill::NoBlock, false},
+        {"locked", true, false, Write::All, InPlaceFill::Locked, false},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        host.failNew = false;
+        ASSERT_TRUE(plugin::FillValue(&record, int32_t{5}));  // the block held before
+        void *held = record.data;
+        host.made.clear();
+        host.deleted.clear();
+        record.flags = c.locked ? uint32_t{EBODRIV_FLAG_LOCKED} : 0u;
+        host.failNew = c.failNew;
+        bool called = false;
+        auto write = [&](double *block) {
+            called = true;
+            block[0] = 1.5;  // written before any failure, as a half-way read writes
+            block[2] = 2.5;
+            if (c.write == Write::Throws) throw std::bad_alloc();
+            return c.write == Write::All;
+        };
+        InPlaceFill outcome = InPlaceFill::Locked;
+        if (c.write == Write::Throws) {
+            EXPECT_THROW(plugin::FillDoublesInPlace(&record, 3, write), std::bad_alloc);
+            outcome = InPlaceFill::Failed;
+        } else {
+            outcome = plugin::FillDoublesInPlace(&record, 3, write);
+        }
+        EXPECT_EQ(outcome, c.outcome);
+        EXPECT_EQ(called, c.writeCalled);
+        record.flags = 0;
+        if (c.outcome == InPlaceFill::Filled) {
+            // The new block in place, the old one released after it was made.
+            ASSERT_EQ(host.made.size(), 1u);
+            EXPECT_EQ(record.data, host.made[0].data);
+            EXPECT_EQ(record.type, EBODRIV_DT_DOUBLE);
+            EXPECT_EQ(record.count, 3);
+            EXPECT_EQ(At<double>(2), 2.5);
+            ASSERT_EQ(host.deleted.size(), 1u);
+            EXPECT_EQ(host.deleted[0], std::make_pair(int32_t{EBODRIV_DT_LONG}, held));
+        } else {
+            // The record as it was; a block made for it went back as a double block.
+            EXPECT_EQ(record.data, held);
+            EXPECT_EQ(record.type, EBODRIV_DT_LONG);
+            EXPECT_EQ(record.count, 1);
+            EXPECT_EQ(At<int32_t>(0), 5);
+            ASSERT_EQ(host.deleted.size(), host.made.size());
+            if (!host.made.empty()) {
+                EXPECT_EQ(host.deleted[0],
+                          std::make_pair(int32_t{EBODRIV_DT_DOUBLE}, host.made[0].data));
+            }
+        }
+    }
 }
 
 TEST(DataTypeNameTest, NamesEveryCodeAndUnknownOnes) {
