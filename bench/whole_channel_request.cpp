@@ -3,8 +3,9 @@
 // services (loaded by path, as a host loads them), against:
 // - a plain C++ loop on the same file: read the file, convert each value to
 //   double and scale it into a fresh array (what numpy's
-//   fromfile(..., '<i2').astype(float64) * 0.5 + 1.0 does). Target: the
-//   request takes at most 2 times the loop;
+//   fromfile(..., '<i2').astype(float64) * 0.5 + 1.0 does, its arrays made
+//   as numpy's allocator makes large ones). Target: the request takes at
+//   most 2 times the loop;
 // - memcpy of the resulting doubles (into memory touched before);
 // - the same channel read in portions of 65,536 values, one record reused.
 //   Target: at most 1.5 times the whole request.
@@ -22,6 +23,8 @@
 #include <memory>
 #include <string>
 #include <vector>
+
+#include <sys/mman.h>
 
 #include "bench_support.h"
 #include "built_modules.h"
@@ -151,19 +154,47 @@ void BM_Portions65536(benchmark::State &state) {
     Processed(state);
 }
 
+// An array as numpy makes a large one: mapped from the system and offered
+// for transparent huge pages, so that filling it costs a page fault per
+// 2 MiB rather than per 4 KiB.
+class NumpyLikeArray {
+public:
+    explicit NumpyLikeArray(size_t bytes) : bytes_(bytes) {
+        void *p = mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+        data_ = p == MAP_FAILED ? nullptr : p;
+        if (data_ != nullptr) madvise(data_, bytes, MADV_HUGEPAGE);
+    }
+    ~NumpyLikeArray() {
+        if (data_ != nullptr) munmap(data_, bytes_);
+    }
+    NumpyLikeArray(const NumpyLikeArray &) = delete;
+    NumpyLikeArray &operator=(const NumpyLikeArray &) = delete;
+    template <class T>
+    T *As() const {
+        return static_cast<T *>(data_);
+    }
+
+private:
+    size_t bytes_;
+    void *data_;
+};
+
 // The plain loop: the file read whole, each value converted and scaled into
-// a fresh array.
+// a fresh array; both arrays made as numpy makes them.
 void BM_PlainLoop(benchmark::State &state) {
     const std::string &path = Measurement().data;
     for (auto _ : state) {
         platform::InputFile file;
         if (!file.Open(path)) state.SkipWithError("cannot open");
         const int64_t size = file.Size();
-        std::unique_ptr<int16_t[]> stored(new int16_t[size_t(size) / 2]);
-        if (file.Read(stored.get(), size) != size) state.SkipWithError("short read");
-        std::unique_ptr<double[]> values(new double[size_t(size) / 2]);
-        for (int64_t i = 0; i < size / 2; ++i) values[size_t(i)] = stored[size_t(i)] * kFactor + kOffset;
-        benchmark::DoNotOptimize(values.get());
+        const size_t n = size_t(size) / 2;
+        NumpyLikeArray stored(n * sizeof(int16_t)), values(n * sizeof(double));
+        const int16_t *in = stored.As<int16_t>();
+        double *out = values.As<double>();
+        if (in == nullptr || out == nullptr) state.SkipWithError("no memory");
+        if (file.Read(stored.As<int16_t>(), size) != size) state.SkipWithError("short read");
+        for (size_t i = 0; i < n; ++i) out[i] = in[i] * kFactor + kOffset;
+        benchmark::DoNotOptimize(out);
         benchmark::ClobberMemory();
     }
     Processed(state);

@@ -12,6 +12,8 @@
 #include "fake_host.h"
 #include "platform/full_path.h"
 #include "platform/memory_files.h"
+#include "plugin/host_services.h"
+#include "plugin/value_record.h"
 
 namespace {
 
@@ -60,6 +62,11 @@ protected:
         ASSERT_EQ(n, 1);
         id = reinterpret_cast<ToInstExIdDa *>(ids[0]);
         record.attribute = attribute;
+    }
+
+    void TearDown() override {
+        plugin::ClearValue(&record);  // a locked record holds none of the host's
+        plugin::HostDeleteId(id);
     }
 
     int32_t Read(int32_t start, int32_t requested) {
