@@ -7,7 +7,6 @@
 // refresh. Every id, block and text the driver hands the host is released,
 // and none may be left behind.
 #include <algorithm>
-#include <cstdio>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -19,7 +18,8 @@
 #include "fuzz_host.h"
 #include "header_files.h"
 #include "input_parts.h"
-#include "scratch_files.h"
+#include "mme_files.h"
+#include "quiet_platform.h"
 
 namespace fuzz {
 
@@ -135,21 +135,12 @@ void Browse(driver::ToMeasFileDriver &d, bool full) {
 int DriverRequests(const uint8_t *data, size_t size) {
     QuietPlatform();
     InstallFuzzHost();
-    EmptyScratchDirectory();
+    InputFiles files;
     const int64_t before = LiveHostObjects();
     std::string_view input = AsText(data, size);
-    std::string path;
-    if (input.substr(0, 18) == "Number of channels") {
-        std::vector<std::string_view> parts = SplitParts(input, kHeaderParts);
-        path = WriteScratchFile("m.chn", parts[0]);
-        for (size_t n = 1; n < parts.size(); ++n) {
-            char name[32];
-            std::snprintf(name, sizeof name, "m.%03zu", n);
-            WriteScratchFile(name, parts[n]);
-        }
-    } else {
-        path = WriteHeaderFiles(SplitParts(input, kHeaderParts));
-    }
+    std::string path = input.substr(0, 18) == "Number of channels"
+                                 ? PutMmeFiles(files, SplitParts(input, kMmeParts))
+                                 : PutHeaderFiles(files, SplitParts(input, kHeaderParts));
     {
         DriverStatus status{-1, nullptr};
         driver::ToMeasFileDriver d(0, &status);

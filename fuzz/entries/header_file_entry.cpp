@@ -9,7 +9,7 @@
 #include "header_files.h"
 #include "input_parts.h"
 #include "matrix_walk.h"
-#include "scratch_files.h"
+#include "quiet_platform.h"
 
 namespace fuzz {
 
@@ -25,9 +25,9 @@ uint32_t SeedOf(std::string_view input) {
 
 int HeaderFile(const uint8_t *data, size_t size) {
     QuietPlatform();
-    EmptyScratchDirectory();
+    InputFiles files;
     std::string_view input = AsText(data, size);
-    const std::string headerPath = WriteHeaderFiles(SplitParts(input, kHeaderParts));
+    const std::string headerPath = PutHeaderFiles(files, SplitParts(input, kHeaderParts));
 
     const uint32_t seed = SeedOf(input);
     EboFile::TOEBOMatrix matrix;

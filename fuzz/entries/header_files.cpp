@@ -3,7 +3,6 @@
 #include <algorithm>
 
 #include "files/text_helpers.h"
-#include "scratch_files.h"
 
 namespace fuzz {
 
@@ -14,7 +13,7 @@ constexpr size_t kMaxDataFiles = 8;
 // The data file names the header gives with key 211, as the reader keeps
 // them (the text after the last path separator, trimmed), in order of first
 // appearance. Only single-byte text is looked at; a UTF-16 header simply
-// finds no data files.
+// finds no data files. The files are in memory, so any name will do.
 std::vector<std::string> DataFileNames(std::string_view text) {
     std::vector<std::string> names;
     size_t pos = 0;
@@ -32,7 +31,6 @@ std::vector<std::string> DataFileNames(std::string_view text) {
         size_t slash = name.find_last_of("\\/");
         if (slash != std::string::npos) name.erase(0, slash + 1);
         EboFile::TrimBoth(name);
-        if (!IsHarmlessFileName(name)) continue;
         bool known = false;
         for (const std::string &n : names) known = known || n == name;
         if (!known) names.push_back(name);
@@ -42,12 +40,12 @@ std::vector<std::string> DataFileNames(std::string_view text) {
 
 }  // namespace
 
-std::string WriteHeaderFiles(const std::vector<std::string_view> &parts) {
-    const std::string path = WriteScratchFile("m.dat", parts[0]);
+std::string PutHeaderFiles(InputFiles &files, const std::vector<std::string_view> &parts) {
+    const std::string path = files.Put("m.dat", parts[0]);
     if (parts.size() < 2) return path;
     std::vector<std::string> names = DataFileNames(parts[0]);
     for (size_t i = 0; i < names.size(); ++i)
-        WriteScratchFile(names[i], parts[std::min(i + 1, parts.size() - 1)]);
+        files.Put(names[i], parts[std::min(i + 1, parts.size() - 1)]);
     return path;
 }
 

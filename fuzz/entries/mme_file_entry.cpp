@@ -1,6 +1,5 @@
 // Fuzz entry: an MME channel list with its channel files, through the MME
 // reader and every operation of the reader interface.
-#include <cstdio>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -9,13 +8,12 @@
 #include "fuzz_entries.h"
 #include "input_parts.h"
 #include "matrix_walk.h"
-#include "scratch_files.h"
+#include "mme_files.h"
+#include "quiet_platform.h"
 
 namespace fuzz {
 
 namespace {
-
-constexpr size_t kMaxParts = 9;
 
 uint32_t SeedOf(std::string_view input) {
     uint32_t h = 2166136261u;
@@ -28,15 +26,9 @@ uint32_t SeedOf(std::string_view input) {
 
 int MmeFile(const uint8_t *data, size_t size) {
     QuietPlatform();
-    EmptyScratchDirectory();
+    InputFiles files;
     std::string_view input = AsText(data, size);
-    std::vector<std::string_view> parts = SplitParts(input, kMaxParts);
-    const std::string listPath = WriteScratchFile("m.chn", parts[0]);
-    for (size_t n = 1; n < parts.size(); ++n) {
-        char name[32];
-        std::snprintf(name, sizeof name, "m.%03zu", n);
-        WriteScratchFile(name, parts[n]);
-    }
+    const std::string listPath = PutMmeFiles(files, SplitParts(input, kMmeParts));
 
     const uint32_t seed = SeedOf(input);
     EboFile::TOMMEMatrix matrix;

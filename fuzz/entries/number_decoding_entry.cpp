@@ -19,7 +19,8 @@
 #include "fuzz_entries.h"
 #include "input_parts.h"
 #include "platform/file_io.h"
-#include "scratch_files.h"
+#include "input_files.h"
+#include "quiet_platform.h"
 
 namespace fuzz {
 
@@ -275,9 +276,9 @@ int NumberDecoding(const uint8_t *data, size_t size) {
 
     // The ranged reader over the same bytes as a data file: value j lies at
     // firstByte + j * stride; values without all their bytes are no-values.
-    EmptyScratchDirectory();
+    InputFiles files;
     const std::string path =
-        WriteScratchFile("v.bin", std::string(reinterpret_cast<const char *>(bytes), byteCount));
+        files.Put("v.bin", std::string_view(reinterpret_cast<const char *>(bytes), byteCount));
     platform::InputFile file;
     Check(file.Open(path), "the data file does not open");
     EboFile::ChannelValueReader reader(file, static_cast<int64_t>(byteCount), layout, conversion);

@@ -14,7 +14,8 @@
 #include "fuzz_entries.h"
 #include "fuzz_host.h"
 #include "input_parts.h"
-#include "scratch_files.h"
+#include "input_files.h"
+#include "quiet_platform.h"
 
 namespace fuzz {
 
@@ -83,11 +84,11 @@ void RoundTrip(driver::ToMeasFileDriver &d, ToInstExIdDa *id) {
 int PersistentKey(const uint8_t *data, size_t size) {
     QuietPlatform();
     InstallFuzzHost();
-    EmptyScratchDirectory();
+    InputFiles files;
     const int64_t before = LiveHostObjects();
     std::vector<std::string_view> parts = SplitParts(AsText(data, size), kMaxParts);
-    const std::string path = WriteScratchFile("m.dat", parts[0].empty() ? OwnHeader() : parts[0]);
-    WriteScratchFile("f.i16", std::string_view("\x01\x00\x02\x00", 4));
+    const std::string path = files.Put("m.dat", parts[0].empty() ? OwnHeader() : parts[0]);
+    files.Put("f.i16", std::string_view("\x01\x00\x02\x00", 4));
     {
         DriverStatus status{-1, nullptr};
         driver::ToMeasFileDriver d(0, &status);

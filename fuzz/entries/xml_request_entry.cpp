@@ -13,7 +13,8 @@
 #include "files/meas_matrix.h"
 #include "fuzz_entries.h"
 #include "input_parts.h"
-#include "scratch_files.h"
+#include "input_files.h"
+#include "quiet_platform.h"
 #include "xml/attribute_map.h"
 #include "xml/callback_registry.h"
 #include "xml/parameter_request.h"
@@ -123,6 +124,7 @@ void AskDriver(const std::string &path, std::string_view request) {
     volatile size_t title = driver::ToMeasFileDriver::FileTitleOf(path).size();
     (void)title;
     DriverStatus status{};
+    InputFiles files;  // the driver reads no file of the machine
     driver::ToMeasFileDriver d(0, &status);
     std::string text = path;
     if (!path.empty() && !HasReaderExtension(path)) {
@@ -133,9 +135,7 @@ void AskDriver(const std::string &path, std::string_view request) {
     } else {
         // Opens a header of our own (no file of the machine is read), then
         // takes the path, from which the methods answer.
-        static const std::string header =
-            WriteScratchFile("x.dat", ebotest::HeaderText({.global = {"1,WIN"}}));
-        std::string own = header;
+        std::string own = files.Put("x.dat", ebotest::HeaderText({.global = {"1,WIN"}}));
         d.ParameterSet(own, &status);
         d.Initialize(&status);
         d.ParameterSet(text, &status);

@@ -1,0 +1,37 @@
+#include "input_files.h"
+
+#include "platform/full_path.h"
+
+namespace fuzz {
+
+namespace {
+
+// One set of files for the process, emptied for each input; the map keeps
+// its nodes' memory from input to input as little as the allocator allows.
+platform::MemoryFiles &TheFiles() {
+    static platform::MemoryFiles files;
+    return files;
+}
+
+}  // namespace
+
+InputFiles::InputFiles() : files_((TheFiles().Clear(), TheFiles())), use_(files_) {}
+
+const std::string &InputFiles::Directory() {
+    // Absolute as the readers make the paths they are given, with the
+    // platform's own separator, so the names they build beside a file match.
+    static const std::string directory = [] {
+        std::string d = platform::FullPathOf("ebodriv-fuzz-input/x");
+        d.pop_back();
+        return d;
+    }();
+    return directory;
+}
+
+std::string InputFiles::Put(std::string_view name, std::string_view bytes) {
+    std::string path = Directory() + std::string(name);
+    files_.Put(path, bytes);
+    return path;
+}
+
+}  // namespace fuzz
