@@ -13,6 +13,7 @@ import struct
 import sys
 
 SEP = b"#@FILE@#"
+WALK = b"#@WALK@#"  # the requests of a driver_requests input follow it
 
 
 def crlf(lines):
@@ -169,16 +170,66 @@ def xml_seeds():
     return seeds
 
 
+def walk_step(what, entity, instance, choice):
+    """One request of a driver_requests input (driver_requests_entry.cpp):
+    what % 4 is 0 read (what // 4 picks the range), 1 count values, 2 list,
+    3 refresh (odd choice); entity, instance and choice pick what is asked."""
+    return bytes([what % 256, entity, instance, choice])
+
+
+# Entities in the order of the entry's table: EBOMatrix, EBOChannel,
+# submatrix, localcolumn, double_sequence, DataSetComment, ebochannel,
+# environment, name_map, attribute_map, nosuch.
+ENTITIES = 11
+
+
+def browse_program():
+    """Every entity listed and its first attributes read over a few ranges,
+    its values counted, a refresh, and the reads again: at most 48 steps."""
+    steps = []
+    for e in range(ENTITIES):
+        steps.append(walk_step(2, e, 0, 7))
+        steps.append(walk_step(0, e, 1, 1))
+        steps.append(walk_step(4 * 2, e, 0, 7))
+    steps.append(walk_step(3, 0, 0, 1))
+    for e in range(6):
+        steps.append(walk_step(1, e, 0, 0))
+        steps.append(walk_step(0, e, 0, 2))
+    return b"".join(steps[:48])
+
+
+def attribute_sweep(entity, first):
+    """Attributes first ... first + 15 of the first instances of entity,
+    each read over another range and counted."""
+    steps = []
+    for k in range(16):
+        steps.append(walk_step(4 * k, entity, k % 3, first + k))
+        steps.append(walk_step(1, entity, 0, first + k))
+    return b"".join(steps)
+
+
 def driver_request_seeds():
     """The header seeds, and the MME seeds with the channel count first (the
-    entry takes an input starting "Number of channels" for an MME list)."""
-    seeds = dict(header_seeds())
+    entry takes an input starting "Number of channels" for an MME list), each
+    with a browse of every entity; the richest of each kind also with sweeps
+    over every attribute of the application entities."""
+    files = dict(header_seeds())
     for name, data in mme_seeds().items():
         lines = data.split(b"\r\n", 5)
         if len(lines) > 1 and lines[0].startswith(b"Data format"):
             data = b"\r\n".join([lines[1], lines[0]] + lines[2:])
         if data.startswith(b"Number of channels"):
-            seeds["mme_" + name] = data
+            files["mme_" + name] = data
+    seeds = {}
+    for name, data in files.items():
+        seeds[name] = data + WALK + browse_program()
+    richest = [max((n for n in files if n.startswith("mme_")), key=lambda n: len(files[n])),
+               max((n for n in files if not n.startswith("mme_")), key=lambda n: len(files[n]))]
+    for name in richest:
+        for entity in range(6):
+            for first in (0, 16, 32):
+                seeds["%s_sweep_%d_%d" % (name, entity, first)] = (
+                    files[name] + WALK + attribute_sweep(entity, first))
     return seeds
 
 

@@ -1,11 +1,12 @@
 // Fuzz entry: a measurement file through a driver object, as a host uses
 // it. The input is a header with its data files (as for header_file), or,
 // when it starts with "Number of channels", an MME channel list with its
-// channel files. The driver opens it and loads the model; then every entity
-// is counted and listed in portions, and every attribute of the first
-// instances is read over several ranges and counted, before and after a
-// refresh. Every id, block and text the driver hands the host is released,
-// and none may be left behind.
+// channel files, and then, behind kWalkSeparator, the requests to make: the
+// input chooses which entities it counts and lists, which instances and
+// attributes it reads over which ranges, which values it counts, and when
+// it refreshes (see Walk below). Without requests, every entity is counted
+// and the name of its first instance read. Every id, block and text the
+// driver hands the host is released, and none may be left behind.
 #include <algorithm>
 #include <string>
 #include <string_view>
@@ -24,8 +25,6 @@
 namespace fuzz {
 
 namespace {
-
-constexpr int32_t kInstancesRead = 4;  // per entity, so that one input stays fast
 
 struct EntityAttributes {
     const char *entity;
@@ -56,16 +55,14 @@ const std::vector<EntityAttributes> &Entities() {
     return entities;
 }
 
-// Attributes with many values, read over more ranges: those of any entity
-// whose values come in ranges.
-bool IsRanged(std::string_view attribute) {
-    for (const EntityAttributes &e : Entities()) {
-        const driver::AttributeRow *row = driver::FindAttribute(
-            driver::AttributesOf(driver::ApplicationEntityOf(e.entity)), attribute);
-        if (row != nullptr && row->shape == driver::ValueShape::Ranged) return true;
-    }
-    return false;
-}
+// The ranges a read asks for: start (1-based) and count.
+constexpr int32_t kRanges[][2] = {{1, 1},          {2, 3},  {1, 1000}, {2147483647, 2},
+                                  {-1, 5},         {0, 1},  {1, 0},    {3, -2},
+                                  {1, 2147483647}, {7, 64}, {1, 4},    {2147483646, 5}};
+constexpr size_t kRangeCount = sizeof kRanges / sizeof kRanges[0];
+
+// The requests of one input: at most this many, so that one input stays fast.
+constexpr size_t kMaxSteps = 48;
 
 void Read(driver::ToMeasFileDriver &d, ToInstExIdDa *id, const char *attribute, int32_t start,
           int32_t requested) {
@@ -80,54 +77,90 @@ void Read(driver::ToMeasFileDriver &d, ToInstExIdDa *id, const char *attribute, 
     ReleaseStatus(status);
 }
 
-// full: every attribute over several ranges, and counted; otherwise every
-// attribute once.
-void Browse(driver::ToMeasFileDriver &d, bool full) {
-    for (const EntityAttributes &e : Entities()) {
-        std::string entity = e.entity, second;
-        int32_t count = 0;  // in: no instances left out
-        DriverStatus status{-1, nullptr};
-        d.InstancesCount(entity, second, 0, &count, &status);
-        ReleaseStatus(status);
-        Check(count >= 0, "a negative instance count with none left out");
+int32_t CountInstances(driver::ToMeasFileDriver &d, std::string entity, int32_t leftOut) {
+    std::string second;
+    int32_t count = leftOut;
+    DriverStatus status{-1, nullptr};
+    d.InstancesCount(entity, second, 0, &count, &status);
+    ReleaseStatus(status);
+    if (leftOut <= 0) Check(count >= 0, "a negative instance count with none left out");
+    return count;
+}
 
-        // The first instances, then the last one, then a portion past the end.
-        const int32_t portions[][2] = {
-            {0, std::min(count, kInstancesRead)}, {std::max(count - 1, 0), 1}, {count, 3}};
-        for (const auto &portion : portions) {
-            const int32_t max = portion[1];
-            std::vector<uintptr_t> ids(static_cast<size_t>(std::max(max, 1)), 0);
-            int32_t skipped = -1, n = 0;
-            DriverStatus getStatus{-1, nullptr};
-            d.InstancesGet(entity, second, portion[0], max, &skipped, ids.data(), &n, &getStatus);
-            ReleaseStatus(getStatus);
-            Check(n >= 0 && n <= std::max(max, 0), "more ids than room for them");
-            for (int32_t i = 0; i < n; ++i) {
-                auto *id = reinterpret_cast<ToInstExIdDa *>(ids[static_cast<size_t>(i)]);
-                if (id == nullptr) continue;
-                if (portion[0] == 0) {
-                    for (const char *attribute : e.attributes) {
-                        Read(d, id, attribute, 1, 1);
-                        if (full && IsRanged(attribute)) {
-                            Read(d, id, attribute, 2, 3);
-                            Read(d, id, attribute, 1, 1000);
-                            Read(d, id, attribute, 2147483647, 2);
-                            Read(d, id, attribute, -1, 5);
-                        }
-                        if (!full) continue;
-                        std::string name = attribute;
-                        int32_t values = 0;
-                        DriverStatus countStatus{-1, nullptr};
-                        d.ValuesCount(id, name, &values, &countStatus);
-                        ReleaseStatus(countStatus);
-                    }
-                } else {
-                    Read(d, id, e.attributes[0], 1, 1);
-                }
-                ReleaseId(id);
+// Lists max instances of entity from skip on (max 0 or less: all of the
+// count there are); answers the ids delivered, which the caller releases.
+std::vector<ToInstExIdDa *> List(driver::ToMeasFileDriver &d, std::string entity, int32_t skip,
+                                 int32_t max, int32_t count) {
+    std::string second;
+    // Room for every id the request may return.
+    const int32_t room = max > 0 ? max : std::max(count, 1);
+    std::vector<uintptr_t> ids(static_cast<size_t>(room), 0);
+    int32_t skipped = -1, n = 0;
+    DriverStatus status{-1, nullptr};
+    d.InstancesGet(entity, second, skip, max, &skipped, ids.data(), &n, &status);
+    ReleaseStatus(status);
+    Check(n >= 0 && n <= room, "more ids than room for them");
+    std::vector<ToInstExIdDa *> out;
+    for (int32_t i = 0; i < n; ++i)
+        if (ids[static_cast<size_t>(i)] != 0)
+            out.push_back(reinterpret_cast<ToInstExIdDa *>(ids[static_cast<size_t>(i)]));
+    return out;
+}
+
+// The requests: each step is four bytes, (what, entity, instance, choice):
+//   what % 4 == 0: read the attribute choice of the instance, over the range
+//                  what / 4 of kRanges;
+//   what % 4 == 1: count the values of the attribute choice of the instance;
+//   what % 4 == 2: list choice % 8 instances from instance on (0: all of
+//                  them; past the end as well), and count those left after
+//                  instance - 1;
+//   what % 4 == 3: refresh when choice is odd, else list instance on its own
+//                  and read its first attribute.
+// The instance is taken modulo the entity's count plus 2, so positions past
+// the last instance are asked for too.
+void Walk(driver::ToMeasFileDriver &d, ByteReader program) {
+    const std::vector<EntityAttributes> &entities = Entities();
+    for (size_t step = 0; step < kMaxSteps && program.RestSize() >= 4; ++step) {
+        const uint8_t what = program.Byte();
+        const EntityAttributes &e = entities[program.Byte() % entities.size()];
+        const uint8_t instance = program.Byte(), choice = program.Byte();
+        const std::string entity = e.entity;
+        if (what % 4 == 3 && choice % 2 == 1) {
+            d.Refresh();
+            continue;
+        }
+        const int32_t count = CountInstances(d, entity, 0);
+        const int32_t at = static_cast<int32_t>(instance % (static_cast<uint32_t>(count) + 2));
+        if (what % 4 == 2) {
+            CountInstances(d, entity, at - 1);
+            for (ToInstExIdDa *id : List(d, entity, at, choice % 8, count)) ReleaseId(id);
+            continue;
+        }
+        const char *attribute = e.attributes[choice % e.attributes.size()];
+        for (ToInstExIdDa *id : List(d, entity, at, 1, count)) {
+            if (what % 4 == 0) {
+                const auto &range = kRanges[(what / 4) % kRangeCount];
+                Read(d, id, attribute, range[0], range[1]);
+            } else if (what % 4 == 1) {
+                std::string name = attribute;
+                int32_t values = 0;
+                DriverStatus status{-1, nullptr};
+                d.ValuesCount(id, name, &values, &status);
+                ReleaseStatus(status);
+            } else {
+                Read(d, id, e.attributes[0], 1, 1);
             }
+            ReleaseId(id);
         }
     }
+}
+
+// The requests without a program: every entity counted, the name (first
+// attribute) of its first instance read.
+std::string DefaultProgram() {
+    std::string program;
+    for (size_t e = 0; e < Entities().size(); ++e) program += {'\0', static_cast<char>(e), '\0', '\0'};
+    return program;
 }
 
 }  // namespace
@@ -137,10 +170,18 @@ int DriverRequests(const uint8_t *data, size_t size) {
     InstallFuzzHost();
     InputFiles files;
     const int64_t before = LiveHostObjects();
-    std::string_view input = AsText(data, size);
+    std::string_view input = AsText(data, size), program;
+    const size_t walk = input.rfind(kWalkSeparator);
+    if (walk != std::string_view::npos) {
+        program = input.substr(walk + kWalkSeparator.size());
+        input = input.substr(0, walk);
+    } else {
+        static const std::string defaultProgram = DefaultProgram();
+        program = defaultProgram;
+    }
     std::string path = input.substr(0, 18) == "Number of channels"
-                                 ? PutMmeFiles(files, SplitParts(input, kMmeParts))
-                                 : PutHeaderFiles(files, SplitParts(input, kHeaderParts));
+                           ? PutMmeFiles(files, SplitParts(input, kMmeParts))
+                           : PutHeaderFiles(files, SplitParts(input, kHeaderParts));
     {
         DriverStatus status{-1, nullptr};
         driver::ToMeasFileDriver d(0, &status);
@@ -151,11 +192,8 @@ int DriverRequests(const uint8_t *data, size_t size) {
         d.ModelLoad(&model, 1, &status);
         ReleaseText(model);
         ReleaseStatus(status);
-        if (opened) {
-            Browse(d, true);
-            d.Refresh();
-            Browse(d, false);
-        }
+        if (opened)
+            Walk(d, ByteReader(reinterpret_cast<const uint8_t *>(program.data()), program.size()));
     }
     Check(LiveHostObjects() == before, "host objects left behind");
     Check(HostMisuses() == 0, "the driver released what the host did not make");

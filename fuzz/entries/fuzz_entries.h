@@ -25,7 +25,8 @@ int MmeFile(const uint8_t *data, size_t size);
 
 // A header with its data files (as for HeaderFile), or an MME channel list
 // with its channel files (an input starting "Number of channels"), through a
-// driver object: every entity counted and listed, every attribute read.
+// driver object; then, behind kWalkSeparator, the requests the input makes
+// of it (entities, instances, attributes, ranges, refreshes).
 int DriverRequests(const uint8_t *data, size_t size);
 
 // Stored numbers: a block of decoding and conversion settings, then the

@@ -34,8 +34,9 @@ int HeaderFile(const uint8_t *data, size_t size) {
     matrix.SetFileName(headerPath);
     if (matrix.LoadFile(true)) WalkMatrix(matrix, seed, size);
     // A refresh that loads every channel at once, then the walk again over the
-    // same reader object.
-    if (matrix.LoadFile(false)) WalkMatrix(matrix, ~seed, size);
+    // same reader object, for half of the inputs (the second lowest bit of
+    // the seed).
+    if ((seed & 2) != 0 && matrix.LoadFile(false)) WalkMatrix(matrix, ~seed, size);
     return 0;
 }
 

@@ -15,6 +15,9 @@ namespace fuzz {
 // joins files easily.
 inline constexpr std::string_view kPartSeparator = "#@FILE@#";
 
+// Separates the files of a driver_requests input from the requests to make.
+inline constexpr std::string_view kWalkSeparator = "#@WALK@#";
+
 // The parts of input between separators (at least one, maybe empty), at most
 // maxParts; the last part takes the rest of the input.
 std::vector<std::string_view> SplitParts(std::string_view input, size_t maxParts);

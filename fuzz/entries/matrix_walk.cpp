@@ -142,6 +142,7 @@ void WalkMatrix(EboFile::TOMeasMatrix &m, uint32_t seed, size_t fileBytes) {
         WalkValues(m, ch, seed + static_cast<uint32_t>(ch), limit);
     }
     Consume(m.UnloadAllChannels());
+    if ((seed & 1) == 0) return;
     // Values loaded again after the unload, then the setters, which change a
     // loaded channel's record under its values.
     for (int ch = 0; ch < walked; ++ch) {
