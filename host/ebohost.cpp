@@ -25,7 +25,7 @@ namespace {
 
 using namespace ebohost;
 
-// Prints text, its lines after the first indented to indent columns.
+// text with its lines after the first indented to indent columns.
 std::string Indented(const char *text, int indent) {
     std::string out;
     for (const char *c = text; *c != '\0'; ++c) {

@@ -84,7 +84,6 @@ public:
     int32_t initialize_code() const { return initializeCode_; }
     int32_t model_code() const { return modelCode_; }
     const std::string &model_file() const { return modelFile_; }
-    const std::string &path() const { return path_; }
     // Reads the application model the driver named in its answer to
     // IndLoadModel; false after a report.
     bool Model(ApplicationModel &model) const;
@@ -96,7 +95,6 @@ private:
     int32_t initializeCode_ = StatusRecord::kUnwritten;
     int32_t modelCode_ = StatusRecord::kUnwritten;
     std::string modelFile_;
-    std::string path_;
 };
 
 // IndCountInstances for entity, nothing left out; the code goes to st.

@@ -24,7 +24,6 @@ OpenedDriver::~OpenedDriver() {
 
 bool OpenedDriver::Open(const std::string &path, bool loadModel) {
     const DriverApi &api = ctx_.api();
-    path_ = path;
     StatusRecord st(ctx_.host());
     api.IndCreateDriverObject(&driver_, st.ptr());
     if (driver_ == nullptr) {
