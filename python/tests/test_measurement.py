@@ -236,7 +236,13 @@ class ThreadTest(HostTestCase):
 
         def read(k):
             try:
-                with ebodriv.open(path if k % 2 == 0 else DEMO) as m:
+                m = ebodriv.open(path if k % 2 == 0 else DEMO)
+            except Exception as e:  # reported below, on the test's thread
+                errors.append(e)
+                barrier.abort()  # the others must not wait for this one
+                return
+            try:
+                with m:
                     barrier.wait()
                     for _ in range(5):
                         results[k] = m[0].values() if k % 2 == 0 else m["Druck"].values()
