@@ -1,10 +1,11 @@
 // Reading channel values as a host does: values prints a range of one
-// channel's values, export writes channels as CSV columns, channels lists
-// every channel with its layout and extent. All follow the relations from
+// channel's values, channels lists every channel with its layout and extent
+// (export: export_command.cpp). All follow the relations from
 // the channel to its local column and its value sequence (ebohost_channel.h).
 #include "ebohost_attributes.h"
 #include "ebohost_channel.h"
 #include "ebohost_commands.h"
+#include "time_base.h"
 #include "value_format.h"
 
 #include <algorithm>
@@ -78,91 +79,6 @@ int RunValues(CommandContext &ctx, const std::vector<std::string> &args) {
     return kExitOk;
 }
 
-int RunExport(CommandContext &ctx, const std::vector<std::string> &args) {
-    OpenedDriver driver(ctx);
-    if (!driver.Open(args[0], true)) return kExitFailed;
-
-    // The channels named, or every channel.
-    std::vector<int32_t> indexes;
-    if (args.size() > 1) {
-        for (size_t i = 1; i < args.size(); ++i) {
-            const int32_t index = FindChannel(ctx, driver.get(), args[i]);
-            if (index < 0) return kExitUsage;
-            indexes.push_back(index);
-        }
-    } else {
-        StatusRecord st(ctx.host());
-        const int32_t count = CountOf(ctx, driver.get(), "EBOChannel", st);
-        for (int32_t i = 0; i < count; ++i) indexes.push_back(i);
-    }
-    if (indexes.empty()) return Fail(kExitFailed, "the file has no channels");
-
-    std::vector<std::unique_ptr<ChannelColumn>> columns;
-    int64_t rows = 0;
-    bool incomplete = false;
-    for (int32_t index : indexes) {
-        columns.push_back(std::make_unique<ChannelColumn>(ctx, driver.get()));
-        if (!columns.back()->Open(index, args[0])) return kExitFailed;
-        rows = std::max<int64_t>(rows, columns.back()->count());
-        // A column ends where its data file ends; the others go on.
-        if (!columns.back()->data_problem().empty()) {
-            Fail(kExitFailed, columns.back()->DataProblemReport() +
-                                  (columns.back()->available() > 0
-                                       ? "; its column ends after " +
-                                             std::to_string(columns.back()->available()) +
-                                             " values"
-                                       : "; its column stays empty"));
-            incomplete = true;
-        }
-    }
-
-    // Header: "name [unit]" per column.
-    std::string line;
-    for (size_t c = 0; c < columns.size(); ++c) {
-        std::string title = columns[c]->name();
-        const std::string &unit = columns[c]->unit();
-        if (unit.find_first_not_of(' ') != std::string::npos) title += " [" + unit + "]";
-        if (c > 0) line += ',';
-        line += CsvField(title);
-    }
-    std::printf("%s\n", line.c_str());
-
-    // Rows in portions: each column reads its part of the portion; a column
-    // that has ended, and a no-value, leave their cell empty. A channel whose
-    // values cannot be read (reported once) keeps its column empty, so that
-    // the others are still exported; the exit code then says so.
-    Progress progress("export", rows);
-    std::vector<std::vector<double>> portion(columns.size(), std::vector<double>(kPortion));
-    std::vector<bool> failed(columns.size(), false);
-    for (int64_t row = 0; row < rows; row += kPortion) {
-        const int64_t n = std::min<int64_t>(kPortion, rows - row);
-        std::vector<int64_t> have(columns.size(), 0);
-        for (size_t c = 0; c < columns.size(); ++c) {
-            if (failed[c]) continue;
-            have[c] = std::clamp<int64_t>(columns[c]->available() - row, 0, n);
-            if (have[c] > 0 &&
-                !columns[c]->Read(static_cast<int32_t>(row), static_cast<int32_t>(have[c]),
-                                  portion[c].data())) {
-                Fail(kExitFailed, "channel " + columns[c]->name() + ": its column stays empty");
-                failed[c] = true;
-                have[c] = 0;
-            }
-        }
-        for (int64_t k = 0; k < n; ++k) {
-            line.clear();
-            for (size_t c = 0; c < columns.size(); ++c) {
-                if (c > 0) line += ',';
-                if (k < have[c]) line += columns[c]->Format(portion[c][static_cast<size_t>(k)]);
-            }
-            line += '\n';
-            std::fwrite(line.data(), 1, line.size(), stdout);
-        }
-        progress.Update(row + n);
-    }
-    incomplete = incomplete || std::find(failed.begin(), failed.end(), true) != failed.end();
-    return incomplete ? kExitFailed : kExitOk;
-}
-
 int RunChannels(CommandContext &ctx, const std::vector<std::string> &args) {
     OpenedDriver driver(ctx);
     if (!driver.Open(args[0], true)) return kExitFailed;
@@ -209,24 +125,12 @@ int RunChannels(CommandContext &ctx, const std::vector<std::string> &args) {
         }
         rows.push_back(std::move(row));
     }
-    // The time base of a channel: the time axis with as many values nearest
-    // before it (a header lists its time first), else the only one after it
-    // (an MME list gets its time channels last).
-    auto timeBase = [&](const Row &row) -> int32_t {
-        const ChannelColumn &c = *row.column;
-        if (c.is_time()) return -1;
-        auto fits = [&](const Row &other) {
-            return other.column->is_time() && other.column->count() == c.count();
-        };
-        for (int32_t i = c.index() - 1; i >= 0; --i)
-            if (fits(rows[static_cast<size_t>(i)])) return i;
-        int32_t found = -1;
-        for (size_t i = static_cast<size_t>(c.index()) + 1; i < rows.size(); ++i)
-            if (fits(rows[i])) {
-                if (found >= 0) return -1;  // more than one: none is the base
-                found = static_cast<int32_t>(i);
-            }
-        return found;
+    std::vector<ChannelColumn *> all;
+    for (Row &row : rows) all.push_back(row.column.get());
+    const std::vector<int32_t> bases = TimeBases(all, IsChannelList(args[0]));
+    auto timeBase = [&](const Row &row) {
+        const int32_t base = bases[static_cast<size_t>(row.column->index())];
+        return base == row.column->index() ? -1 : base;
     };
 
     if (ctx.json) {

@@ -7,6 +7,7 @@
 #include "ebohost_file_check.h"
 #include "ebohost_model.h"
 #include "ebohost_values.h"
+#include "export_command.h"
 #include "value_format.h"
 
 #include <charconv>
@@ -304,9 +305,10 @@ const Command kCommands[] = {
      RunShow, true},
     {"channels", "FILE",
      "one row per channel: index, name, unit, stored type, number of values,\n"
-     "      minimum, maximum, time step of a time axis, the time axis of a channel\n"
-     "      (the one with as many values nearest before it, else the only one after\n"
-     "      it), data file and what is wrong with it",
+     "      minimum, maximum, time step of a time axis, the time base of a channel\n"
+     "      (the time axis with as many values nearest before it; for an MME\n"
+     "      channel the time channel of its timing), data file and what is wrong\n"
+     "      with it",
      1, 1, RunChannels, true},
     {"count", "FILE ENTITY", "number of instances of ENTITY", 2, 2, RunCount},
     {"list", "FILE ENTITY", "index, key and name of every instance of ENTITY", 2, 2, RunList,
@@ -317,11 +319,22 @@ const Command kCommands[] = {
      "position (from 1) and value of CHANNEL's values (CHANNEL: index from 0, or\n"
      "      name), all or COUNT from START, read through IndGetValues in portions",
      2, 4, RunValues, true},
-    {"export", "FILE [CHANNEL...]",
-     "the CHANNELs (default: all) as CSV on stdout: a header row \"name [unit]\",\n"
-     "      one column per channel; a no-value, and a row past a shorter channel's\n"
-     "      end, give an empty cell; progress on stderr when it is a terminal",
-     1, 1024, RunExport},
+    {"export", "FILE [CHANNEL...] [-o FILE]",
+     "the CHANNELs (default: all) time-aligned: a time column, then one column\n"
+     "      per channel, each placed by its own time base (the time axis with as\n"
+     "      many values nearest before it; an MME channel's time channel; else its\n"
+     "      value index); a row per time, a cell without value left empty.\n"
+     "      CSV (UTF-8, header row \"name [unit]\") on stdout or to -o FILE; HDF5\n"
+     "      (.h5) and MAT (.mat, version 7.3) files keep units and the measurement's\n"
+     "      attributes (Linux builds only). Progress on stderr when it is a terminal.\n"
+     "      -o FILE            write FILE; its extension names the format\n"
+     "      --format F         csv, hdf5 or mat\n"
+     "      --delimiter C      CSV field delimiter (default ','; 'tab' for a TAB)\n"
+     "      --decimal-comma    1,5 for 1.5 (the delimiter then defaults to ';')\n"
+     "      --precision N      N significant digits (default: shortest exact form)\n"
+     "      --resample STEP    evenly spaced rows STEP apart, from the first time\n"
+     "      --method M         linear (default) or hold (the last value before)",
+     1, 1 << 20, RunExport, false, ExportOptions},
     {"param", "FILE REQUEST|METHOD",
      "send the parameter REQUEST, or call METHOD (FileNameGet, FilePathGet,\n"
      "      NiceDescriptionGet), and print the response",

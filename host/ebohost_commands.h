@@ -135,7 +135,6 @@ int RunBrowse(CommandContext &ctx, const std::vector<std::string> &args);  // eb
 int RunShow(CommandContext &ctx, const std::vector<std::string> &args);    // ebohost_browse.cpp
 // ebohost_channel_values.cpp
 int RunValues(CommandContext &ctx, const std::vector<std::string> &args);
-int RunExport(CommandContext &ctx, const std::vector<std::string> &args);
 int RunChannels(CommandContext &ctx, const std::vector<std::string> &args);
 
 // "code (meaning)" for reports.

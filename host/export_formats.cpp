@@ -1,0 +1,35 @@
+#include "export_formats.h"
+
+#ifdef EBOHOST_WITH_HDF5
+#include "export_hdf5.h"
+#endif
+#ifdef EBOHOST_WITH_MATIO
+#include "export_mat.h"
+#endif
+
+namespace ebohost {
+
+bool ExportFormatAvailable(const std::string &format) {
+#ifdef EBOHOST_WITH_HDF5
+    if (format == "hdf5") return true;
+#endif
+#ifdef EBOHOST_WITH_MATIO
+    if (format == "mat") return true;
+#endif
+    (void)format;
+    return false;
+}
+
+std::unique_ptr<ExportSink> MakeFileSink(const std::string &format, const std::string &path) {
+#ifdef EBOHOST_WITH_HDF5
+    if (format == "hdf5") return std::make_unique<Hdf5Sink>(path);
+#endif
+#ifdef EBOHOST_WITH_MATIO
+    if (format == "mat") return std::make_unique<MatSink>(path);
+#endif
+    (void)format;
+    (void)path;
+    return nullptr;
+}
+
+}  // namespace ebohost

@@ -1,0 +1,17 @@
+// The export formats that need a library (HDF5, MAT): built when the build
+// finds it.
+#pragma once
+
+#include "export_table.h"
+
+#include <memory>
+#include <string>
+
+namespace ebohost {
+
+// Whether format ("hdf5", "mat") is built into this ebohost.
+bool ExportFormatAvailable(const std::string &format);
+// A sink writing format to the file at path.
+std::unique_ptr<ExportSink> MakeFileSink(const std::string &format, const std::string &path);
+
+}  // namespace ebohost

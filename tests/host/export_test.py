@@ -1,0 +1,179 @@
+"""ebohost export read back by the tools its files are made for: pandas for
+CSV, h5py for HDF5 and for MAT files (version 7.3 is HDF5), and memory that
+stays bounded for a file of very many channels.
+
+Run by ctest with EBOHOST_COMMAND naming the command and EBODRIV_ROOT the
+source tree."""
+import json
+import math
+import os
+import resource
+import shutil
+import struct
+import subprocess
+import tempfile
+import unittest
+
+import numpy as np
+import pandas as pd
+
+try:
+    import h5py
+except ImportError:  # the HDF5 and MAT cases need it
+    h5py = None
+
+EBOHOST = os.environ["EBOHOST_COMMAND"]
+ROOT = os.environ["EBODRIV_ROOT"]
+DEMO = os.path.join(ROOT, "examples", "demo.dat")
+MME = os.path.join(ROOT, "examples", "mme", "demo.chn")
+SLED = os.path.join(ROOT, "tests", "fixtures", "values", "sled.chn")
+FORMATS = set(os.environ.get("EBOHOST_EXPORT_FORMATS", "csv").split(","))
+
+
+def run(*args, limit=None):
+    def cap():
+        if limit is not None:
+            resource.setrlimit(resource.RLIMIT_AS, (limit, limit))
+    return subprocess.run([EBOHOST, *args], capture_output=True, preexec_fn=cap)
+
+
+def channel_values(path, channel):
+    """The channel's values as `values --json` gives them, NaN for none."""
+    out = run("values", path, str(channel), "--json")
+    doc = json.loads(out.stdout)
+    return doc["channel"], np.array([math.nan if v is None else v for v in doc["values"]])
+
+
+class ExportCase(unittest.TestCase):
+    def setUp(self):
+        self.dir = tempfile.mkdtemp(prefix="ebohost-export-")
+
+    def tearDown(self):
+        shutil.rmtree(self.dir, ignore_errors=True)
+
+    def export(self, path, name, *options, code=0):
+        out = os.path.join(self.dir, name)
+        result = run("export", path, "-o", out, *options)
+        self.assertEqual(result.returncode, code, result.stderr.decode())
+        self.assertFalse(os.path.exists(out + ".part"))
+        return out
+
+
+class CsvTest(ExportCase):
+    def test_decimal_comma_reads_back_with_pandas(self):
+        out = self.export(DEMO, "demo.csv", "--decimal-comma", "--delimiter", ";")
+        frame = pd.read_csv(out, sep=";", decimal=",", encoding="utf-8")
+        self.assertEqual(list(frame.columns),
+                         ["Zeit [s]", "Drehzahl [1/min]", "Druck [bar]", "Temperatur [°C]"])
+        for index, title in enumerate(frame.columns):
+            _, expected = channel_values(DEMO, index)
+            np.testing.assert_allclose(frame[title].to_numpy(), expected, rtol=1e-7)
+
+    def test_mixed_rates_share_rows_of_equal_times(self):
+        out = self.export(MME, "mme.csv")
+        frame = pd.read_csv(out)
+        time = frame.iloc[:, 0].to_numpy()
+        self.assertTrue(np.all(np.diff(time) > 0), "rows in time order, each time once")
+        # Every channel's values stand at the times of its own time channel.
+        for index in range(4):
+            channel, values = channel_values(MME, index)
+            _, times = channel_values(MME, 4 if index < 3 else 5)
+            column = frame[next(c for c in frame.columns if c.startswith(channel["name"]))]
+            at = np.abs(time[:, None] - times[None, :]).argmin(axis=0)
+            np.testing.assert_allclose(time[at], times, rtol=1e-12, atol=1e-15)
+            np.testing.assert_array_equal(column.to_numpy()[at], values)
+            # and nowhere else
+            self.assertEqual(column.notna().sum(), np.count_nonzero(~np.isnan(values)))
+
+    def test_resampled_rows_are_evenly_spaced(self):
+        out = self.export(MME, "resampled.csv", "--resample", "0.0001")
+        frame = pd.read_csv(out)
+        time = frame.iloc[:, 0].to_numpy()
+        np.testing.assert_allclose(np.diff(time), 0.0001, rtol=1e-9)
+        # The slower channel is interpolated between its samples.
+        _, slow = channel_values(MME, 3)
+        _, slow_times = channel_values(MME, 5)
+        column = frame.iloc[:, 4].to_numpy()
+        inside = (time >= slow_times[0]) & (time <= slow_times[-1])
+        ok = ~np.isnan(column[inside])
+        np.testing.assert_allclose(column[inside][ok],
+                                   np.interp(time[inside], slow_times, slow)[ok], atol=1e-9)
+
+
+@unittest.skipUnless(h5py is not None and "hdf5" in FORMATS, "no HDF5 export")
+class Hdf5Test(ExportCase):
+    def test_values_units_names_and_attributes(self):
+        out = self.export(DEMO, "demo.h5")
+        with h5py.File(out, "r") as f:
+            self.assertEqual(f["time"].attrs["name"], "Zeit")
+            self.assertEqual(f["time"].attrs["unit"], "s")
+            _, zeit = channel_values(DEMO, 0)
+            np.testing.assert_allclose(f["time"][()], zeit, rtol=1e-15)
+            names = [f["channels"][k].attrs["name"] for k in f["channels"]]
+            self.assertEqual(sorted(names), ["Druck", "Drehzahl", "Temperatur"])
+            for index in (1, 2, 3):
+                channel, values = channel_values(DEMO, index)
+                data = f["channels"][channel["name"]]
+                self.assertEqual(data.attrs["unit"], channel["unit"])
+                self.assertEqual(data.attrs["channel"], index)
+                np.testing.assert_array_equal(data[()], values)
+            self.assertEqual(f.attrs["description"], "Demo-Messung Prüfstand 3")
+
+    def test_mixed_rates_leave_nan_where_a_channel_has_no_sample(self):
+        out = self.export(MME, "mme.h5")
+        with h5py.File(out, "r") as f:
+            time = f["time"][()]
+            channel, values = channel_values(MME, 3)
+            data = f["channels"][channel["name"]][()]
+            self.assertEqual(len(data), len(time))
+            self.assertEqual(np.count_nonzero(~np.isnan(data)), np.count_nonzero(~np.isnan(values)))
+
+
+@unittest.skipUnless(h5py is not None and "mat" in FORMATS, "no MAT export")
+class MatTest(ExportCase):
+    def test_values_units_names_and_attributes(self):
+        out = self.export(DEMO, "demo.mat")
+        with open(out, "rb") as f:
+            self.assertTrue(f.read(116).startswith(b"MATLAB 7.3 MAT-file"))
+        with h5py.File(out, "r") as f:
+            _, zeit = channel_values(DEMO, 0)
+            np.testing.assert_allclose(f["time"][()].ravel(), zeit, rtol=1e-15)
+            for index, variable in ((1, "Drehzahl"), (2, "Druck"), (3, "Temperatur")):
+                _, values = channel_values(DEMO, index)
+                np.testing.assert_array_equal(f[variable][()].ravel(), values)
+            def text(ref_or_data):
+                return "".join(chr(c) for c in np.asarray(ref_or_data).ravel())
+            channels = f["channels"]
+            names = [text(f[r][()]) for r in channels["name"][()].ravel()]
+            units = [text(f[r][()]) for r in channels["unit"][()].ravel()]
+            self.assertEqual(names, ["Drehzahl", "Druck", "Temperatur"])
+            self.assertEqual(units, ["1/min", "bar", "°C"])
+            self.assertEqual(text(f["measurement"]["description"][()]), "Demo-Messung Prüfstand 3")
+
+
+class BoundedMemoryTest(ExportCase):
+    """100,000 channels of four values: an export that once held a portion of
+    65,536 values per column (52 GB) now fits in 1.5 GB of address space."""
+
+    def test_many_channels(self):
+        n = 100000
+        with open(os.path.join(self.dir, "many.i16"), "wb") as f:
+            f.write(struct.pack("<4h", 1, 2, 3, 4))
+        lines = ["#BEGINGLOBALHEADER", "1,WINDOWS test", "2,1.0", "#ENDGLOBALHEADER"]
+        for i in range(n):
+            lines += ["#BEGINCHANNELHEADER", "200,c%d" % i, "202,V", "210,EXPLIZIT",
+                      "211,many.i16", "213,KANAL", "214,INT16", "220,4", "221,1",
+                      "#ENDCHANNELHEADER"]
+        path = os.path.join(self.dir, "many.dat")
+        with open(path, "w") as f:
+            f.write("\r\n".join(lines) + "\r\n")
+        out = os.path.join(self.dir, "many.csv")
+        result = run("export", path, "-o", out, limit=1536 << 20)
+        self.assertEqual(result.returncode, 0, result.stderr.decode())
+        frame = pd.read_csv(out)
+        self.assertEqual(frame.shape, (4, n + 1))
+        np.testing.assert_array_equal(frame["c99999 [V]"].to_numpy(), [1, 2, 3, 4])
+
+
+if __name__ == "__main__":
+    unittest.main()
