@@ -4,30 +4,18 @@
 
 namespace driver {
 
-namespace {
-
-bool Matches(double v, double marker) {
-    return v == marker || (std::isnan(marker) && std::isnan(v));
-}
-
-}  // namespace
-
 bool IsNoValue(double v, const NoValueMarkers &markers) {
-    return Matches(v, markers.channel) || Matches(v, markers.loaded);
+    return std::isnan(v) || v == markers.channel || v == markers.loaded;
 }
 
 void ReplaceNoValues(double *values, int64_t n, const NoValueMarkers &markers, double replacement) {
     if (values == nullptr) return;
-    const bool nanMarker = std::isnan(markers.channel) || std::isnan(markers.loaded);
-    if (!nanMarker) {
-        // The common case in one tight loop: two exact comparisons per value.
-        const double a = markers.channel, b = markers.loaded;
-        for (int64_t i = 0; i < n; ++i)
-            if (values[i] == a || values[i] == b) values[i] = replacement;
-        return;
+    // One tight loop: the NaN test and two exact comparisons per value.
+    const double a = markers.channel, b = markers.loaded;
+    for (int64_t i = 0; i < n; ++i) {
+        const double v = values[i];
+        if (std::isnan(v) || v == a || v == b) values[i] = replacement;
     }
-    for (int64_t i = 0; i < n; ++i)
-        if (IsNoValue(values[i], markers)) values[i] = replacement;
 }
 
 }  // namespace driver

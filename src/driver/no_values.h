@@ -4,9 +4,11 @@
 // channel's own no-value, and the number the reader's loading put at the
 // positions it found to be no-values (for a header file the file's no-value,
 // which differs from the channel's when the header gives the channel a marker
-// of its own). A value is a no-value when it equals either of them; a NaN
-// marker matches NaN values only, so that it does not turn every value into
-// the default. Every other value, NaN included, reaches the host as read.
+// of its own). A value is a no-value when it equals either of them, or when
+// it is not a number: a NaN cannot be compared with any marker, and hosts
+// never receive NaN as data. A NaN marker thus matches NaN values only, so
+// that it does not turn every value into the default. Every other value
+// reaches the host as read.
 #pragma once
 
 #include <cstdint>

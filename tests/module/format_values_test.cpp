@@ -57,12 +57,8 @@ TEST_P(FormatValuesTest, HostReceivesTheDecodedValues) {
     const std::vector<double> values = SequenceValues(d, 0, 1, count, &code);
     EXPECT_EQ(code, EBODRIV_OK);
     ASSERT_EQ(values.size(), c.expected.size());
-    for (size_t i = 0; i < values.size(); ++i) {
-        if (std::isnan(c.expected[i]))
-            EXPECT_TRUE(std::isnan(values[i])) << "value " << i;
-        else
-            EXPECT_EQ(values[i], c.expected[i]) << "value " << i;
-    }
+    // The host never receives NaN as data.
+    for (size_t i = 0; i < values.size(); ++i) EXPECT_EQ(values[i], c.expected[i]) << "value " << i;
 }
 
 const double kNaN = std::numeric_limits<double>::quiet_NaN();
@@ -130,8 +126,14 @@ INSTANTIATE_TEST_SUITE_P(
                    {NV, 1.0, -2.0},
                    {},
                    {"111,NaN"}},
-        // A NaN value is not a no-value where the marker is a number.
-        FormatCase{"nan_value", "REAL64", Real64({kNaN, 4.0}), {kNaN, 4.0}, {}, {"111,-999"}},
+        // A NaN value is a no-value also where the markers are numbers: it
+        // cannot be compared with them. Scaling keeps it NaN.
+        FormatCase{"nan_value", "REAL64", Real64({kNaN, 4.0}), {NV, 4.0}, {}, {"111,-999"}},
+        FormatCase{"nan_value_channel_marker",
+                   "REAL32",
+                   Real32({std::nanf(""), 7.0f, 1.0f}),
+                   {NV, NV, 3.0},
+                   {"241,2", "240,1", "254,15"}},
         // A data file shorter than the header says: the values without
         // bytes are no-values (here the last one has half its bytes).
         FormatCase{"short_file", "REAL32", Real32({1.0f, 2.0f}) + Raw({0, 0}), {1.0, 2.0, NV, NV}},

@@ -268,6 +268,28 @@ std::vector<HostileCase> Cases() {
           {"EBOChannel", 0, "minimum", 1, 1, EBODRIV_OK, 1, {-3.0}},
           {"EBOChannel", 1, "novalue", 1, 1, EBODRIV_OK, 1, {kNaN}},
           {"EBOMatrix", 0, "novalue", 1, 1, EBODRIV_OK, 1, {kNaN}}}});
+    cases.push_back(
+        {"nan_values_under_numeric_markers",
+         [=](const ScratchDir &dir) {
+             // A NaN in the data, and as a numbered channel attribute, where
+             // every marker is a number: it cannot be compared with them, so
+             // it is a no-value too, and stays out of the extent.
+             dir.Write("d.r32",
+                       Bytes<float>({1.0f, std::numeric_limits<float>::quiet_NaN(), -3.0f, 5.0f}));
+             return OneHeader(
+                 dir, Header({Explicit("d.r32", "REAL32", "4", {"270,-nan", "271,2.5"}),
+                              Explicit("d.r32", "REAL32", "4", {"254,5", "241,2"})},
+                             {"111,-999"}));
+         },
+         EBODRIV_OK,
+         2,
+         {{"double_sequence", 0, "values", 1, 4, EBODRIV_OK, 4, {1.0, kNoValue, -3.0, 5.0}},
+          {"double_sequence", 1, "values", 1, 4, EBODRIV_OK, 4, {2.0, kNoValue, -6.0, 10.0}},
+          {"EBOChannel", 0, "ChnAttrVal1", 1, 1, EBODRIV_OK, 1, {kNoValue}},
+          {"EBOChannel", 0, "ChnAttrVal2", 1, 1, EBODRIV_OK, 1, {2.5}},
+          {"EBOChannel", 0, "maximum", 1, 1, EBODRIV_OK, 1, {5.0}},
+          {"EBOChannel", 0, "minimum", 1, 1, EBODRIV_OK, 1, {-3.0}},
+          {"localcolumn", 1, "maximum", 1, 1, EBODRIV_OK, 1, {10.0}}}});
     cases.push_back({"a_million_channels",
                      [=](const ScratchDir &dir) {
                          std::string text = Header({});
