@@ -66,6 +66,7 @@ void WalkProperties(EboFile::TOMeasMatrix &m, int ch) {
     Consume(m.GetChannelComment(ch));
     Consume(m.GetUnitName(ch));
     Consume(m.GetChannelType(ch));
+    Consume(m.IsChannelImplicit(ch));
     Consume(m.GetChannelDataType(ch));
     Consume(m.GetChannelNoValue(ch));
     Consume(m.GetChannelDisplayType(ch));

@@ -8,7 +8,6 @@
 
 #include "driver/attribute_table.h"
 #include "driver/no_values.h"
-#include "platform/ascii.h"
 #include "plugin/status.h"
 #include "plugin/value_record.h"
 
@@ -18,8 +17,11 @@ namespace {
 
 using Source = const ValueSource &;
 
+// Implicit as the reader decided when it read the channel (an English header
+// may still name the type "IMPLIZIT"), so that the column, its counts, its
+// value sequence and the extent all agree.
 bool IsImplicit(EboFile::TOMeasMatrix &reader, int32_t p) {
-    return platform::EqualsNoCase(reader.GetChannelType(p), "IMPLICIT");
+    return reader.IsChannelImplicit(p);
 }
 
 void GenerationParametersGet(Source s, int32_t p, ToValueDa *value, DriverStatus *) {

@@ -8,6 +8,7 @@
 #include <ostream>
 
 #include "boundary.h"
+#include "scratch_measurement.h"
 #include "value_access.h"
 
 namespace ebotest {
@@ -266,6 +267,38 @@ TEST_F(RigSequenceTest, EntityNameInAnyLetterCase) {
     ValueRecord record("VALUES", 1, 8);
     EXPECT_EQ(GetValues(d_, ids[0].get(), record), EBODRIV_OK);
     EXPECT_EQ(Doubles(record), Expected(ForceAt, 0, 8));
+}
+
+// One answer to "is this channel implicit?": an English header whose channel
+// type still reads "IMPLIZIT" (not translated, since the header says its
+// values are English) is implicit for every answer, as the reader computes
+// its values and extent from start and increment. Its column, the counts and
+// the value sequence all agree.
+TEST_F(BoundaryTest, TheReadersImplicitIsTheDriversImplicit) {
+    ScratchMeasurement m;
+    std::vector<std::string> implizit = ImplicitChannel("t", 4, 10.0, 0.5);
+    implizit[1] = "210,IMPLIZIT";
+    Driver d;
+    ASSERT_EQ(d.Open(m.WriteHeader({}, {implizit})), EBODRIV_OK);
+    OwnedId column = InstanceAt(d, "localcolumn", 0);
+
+    ValueRecord representation("sequence_representation");
+    ASSERT_EQ(GetValues(d, column.get(), representation), EBODRIV_OK);
+    ExpectOneValue(representation, EBODRIV_DT_STRING, "implicit_linear", 0);
+    ValueRecord parameters("generation_parameters", 1, 2);
+    ASSERT_EQ(GetValues(d, column.get(), parameters), EBODRIV_OK);
+    EXPECT_EQ(Doubles(parameters), (std::vector<double>{10.0, 0.5}));
+    ValueRecord sequence("values");
+    EXPECT_EQ(GetValues(d, column.get(), sequence), EBODRIV_OK);
+    EXPECT_EQ(sequence.type(), kUntouchedType);  // an implicit column has no value sequence
+    EXPECT_EQ(CountValues(d, column.get(), "generation_parameters"), 2);
+    EXPECT_EQ(CountValues(d, column.get(), "values"), 0);
+    ValueRecord maximum("maximum");
+    ASSERT_EQ(GetValues(d, column.get(), maximum), EBODRIV_OK);
+    EXPECT_EQ(Doubles(maximum), std::vector<double>{11.5});
+    int32_t code = -1;
+    EXPECT_TRUE(SequenceValues(d, 0, 1, 4, &code).empty());
+    EXPECT_EQ(code, EBODRIV_NO_VALUE);
 }
 
 }  // namespace
