@@ -1,6 +1,8 @@
-// ebohost --json: the documents parse, hold what the text reports hold, and
-// keep their keys; run on the bundled examples through the built command.
+// What ebohost writes for programs: the --json documents parse, hold what
+// the text reports hold and keep their keys; every CSV is UTF-8. Run on the
+// bundled examples through the built command.
 #include "module_loader.h"
+#include "text_encoding.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -145,6 +147,18 @@ TEST(EbohostJson, EachCommandKeepsItsKeys) {
     EXPECT_EQ(values["first"], 2);
     ASSERT_EQ(values["values"].size(), 2u);
     EXPECT_EQ(values["values"][0].get<double>(), static_cast<double>(1.5157053f));
+}
+
+TEST(EbohostOutput, EveryExportIsUtf8) {
+    for (const std::string &file : {kDemo, kMme}) {
+        const Output csv = Ebohost("export " + file);
+        EXPECT_EQ(csv.exit, 0) << file;
+        EXPECT_GT(csv.out.size(), 1000u) << file;
+        EXPECT_EQ(ebohost::ValidUtf8(csv.out), csv.out) << file;
+    }
+    const Output demo = Ebohost("export " + kDemo);
+    EXPECT_EQ(demo.out.substr(0, demo.out.find_first_of("\r\n")),
+              "Zeit [s],Drehzahl [1/min],Druck [bar],Temperatur [°C]");
 }
 
 TEST(EbohostJson, AFailureWritesNoDocument) {
