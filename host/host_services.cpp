@@ -8,6 +8,7 @@
 // tables allocate, and where that (or the lock) fails the call answers null
 // or does nothing, and frees what it had made.
 #include <atomic>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <mutex>
@@ -16,6 +17,12 @@
 
 #include "ebohost_control.h"
 #include "ebohost_services.h"
+
+#ifdef _WIN32
+#include <windows.h>
+#else
+#include <sys/mman.h>
+#endif
 
 namespace ebohost::services {
 
@@ -33,6 +40,7 @@ struct HostId {
 struct Block {
     int32_t type;
     int32_t count;
+    bool mapped;  // from MapBlock, not from the heap
 };
 
 struct HostState {
@@ -265,6 +273,78 @@ void SetStringArray(void *block, const char **texts, int32_t n) noexcept {
     });
 }
 
+// ---- block memory ----------------------------------------------------------
+//
+// The service promises room for the elements, not zeroes: a driver writes
+// every element it hands back, so only a string block, whose texts must
+// start null, is zeroed. Blocks of many megabytes are mapped from the system
+// (which hands them out zeroed all the same) and, on Linux, offered for
+// transparent huge pages, as numpy's allocator does with large arrays: a
+// driver filling one then pays a page fault per 2 MiB instead of per 4 KiB.
+
+constexpr size_t kMappedBlockBytes = size_t(4) << 20;
+
+#ifndef _WIN32
+constexpr size_t kHugePage = size_t(2) << 20;
+
+size_t MappedSize(size_t bytes) {
+    return (bytes + kHugePage - 1) / kHugePage * kHugePage;
+}
+
+// A mapping of at least bytes that starts on a huge-page boundary, or null.
+void *MapBlock(size_t bytes) {
+    const size_t size = MappedSize(bytes);
+    // Mapped with a huge page of slack to find the boundary in, which then
+    // goes back at once.
+    const size_t mapped = size + kHugePage;
+    void *area = mmap(nullptr, mapped, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (area == MAP_FAILED) return nullptr;
+    const uintptr_t start = reinterpret_cast<uintptr_t>(area);
+    const uintptr_t aligned = (start + kHugePage - 1) / kHugePage * kHugePage;
+    if (aligned > start) munmap(area, aligned - start);
+    const uintptr_t tail = aligned + size, end = start + mapped;
+    if (end > tail) munmap(reinterpret_cast<void *>(tail), end - tail);
+    void *block = reinterpret_cast<void *>(aligned);
+#ifdef MADV_HUGEPAGE
+    madvise(block, size, MADV_HUGEPAGE);  // a hint: without huge pages the block still works
+#endif
+    return block;
+}
+
+void UnmapBlock(void *block, size_t bytes) {
+    munmap(block, MappedSize(bytes));
+}
+#else
+void *MapBlock(size_t bytes) {
+    return VirtualAlloc(nullptr, bytes, MEM_RESERVE | MEM_COMMIT, PAGE_READWRITE);
+}
+
+void UnmapBlock(void *block, size_t) {
+    VirtualFree(block, 0, MEM_RELEASE);
+}
+#endif
+
+// Room for count elements of width bytes each (count >= 1), or null.
+void *AllocateBlock(int32_t type, size_t count, size_t width, bool &mapped) {
+    mapped = false;
+    if (count > SIZE_MAX / width) return nullptr;
+    const size_t bytes = count * width;
+    if (bytes >= kMappedBlockBytes) {
+        if (void *block = MapBlock(bytes)) {
+            mapped = true;
+            return block;
+        }
+    }
+    return type == EBODRIV_DT_STRING ? std::calloc(count, width) : std::malloc(bytes);
+}
+
+void ReleaseBlock(void *block, const Block &known) {
+    if (known.mapped)
+        UnmapBlock(block, static_cast<size_t>(known.count) * WidthOf(known.type));
+    else
+        std::free(block);
+}
+
 void *NewBlock(int32_t type, int32_t count) noexcept {
     Count(EBOHOST_NEW);
     if (newFailure.Fires()) return nullptr;
@@ -273,16 +353,17 @@ void *NewBlock(int32_t type, int32_t count) noexcept {
         Misuse();
         return nullptr;
     }
-    // Zero-filled, so a string block starts with null texts.
-    void *block = std::calloc(static_cast<size_t>(count), width);
+    bool mapped = false;
+    void *block = AllocateBlock(type, static_cast<size_t>(count), width, mapped);
     if (block == nullptr) return nullptr;
+    const Block made{type, count, mapped};
     const bool registered = Guarded(false, [&] {
         std::lock_guard<std::mutex> lock(State().mutex);
-        State().blocks.emplace(block, Block{type, count});
+        State().blocks.emplace(block, made);
         return true;
     });
     if (!registered) {
-        std::free(block);
+        ReleaseBlock(block, made);
         return nullptr;
     }
     return block;
@@ -309,7 +390,7 @@ void DeleteBlock(int32_t type, void *block) noexcept {
             for (int32_t i = 0; i < known.count; ++i)
                 if (!FreeOwnedString(texts[i])) Misuse();
         }
-        std::free(block);
+        ReleaseBlock(block, known);
     });
 }
 

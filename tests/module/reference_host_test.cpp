@@ -37,19 +37,31 @@ TEST(ReferenceHost, BlocksHaveTheWidthOfTheirType) {
         size_t width;
     } types[] = {{1, 1}, {2, 2}, {3, 4}, {4, 8}, {5, 4}, {6, 8}, {7, 16}, {8, sizeof(char *)},
                  {9, sizeof(uintptr_t)}};
-    int32_t blocks = h.EboHostLiveBlocks();
-    for (const auto &t : types) {
-        void *block = h.DaNew(t.type, 3);
-        ASSERT_NE(block, nullptr) << t.type;
-        EXPECT_EQ(h.EboHostBlockType(block), t.type);
-        EXPECT_EQ(h.EboHostBlockCount(block), 3);
-        // Zero-filled and writable to its last byte (the sanitizers check).
-        unsigned char *bytes = static_cast<unsigned char *>(block);
-        EXPECT_EQ(bytes[3 * t.width - 1], 0);
-        if (t.type != 8) std::memset(block, 0x5a, 3 * t.width);
-        h.DaDelete(t.type, block);
+    int32_t blocks = h.EboHostLiveBlocks(), misuses = h.EboHostMisuses();
+    // Small blocks from the heap, and blocks of many megabytes, which the
+    // host maps from the system.
+    for (const int32_t count : {3, 1 << 20}) {
+        for (const auto &t : types) {
+            SCOPED_TRACE(testing::Message() << "type " << t.type << ", " << count << " elements");
+            void *block = h.DaNew(t.type, count);
+            ASSERT_NE(block, nullptr);
+            EXPECT_EQ(h.EboHostBlockType(block), t.type);
+            EXPECT_EQ(h.EboHostBlockCount(block), count);
+            const size_t bytes = static_cast<size_t>(count) * t.width;
+            if (t.type == 8) {
+                // The texts of a string block start null; only they are zeroed,
+                // the service promises room for the elements, not zeroes.
+                char **texts = static_cast<char **>(block);
+                EXPECT_EQ(texts[0], nullptr);
+                EXPECT_EQ(texts[count - 1], nullptr);
+            } else {
+                std::memset(block, 0x5a, bytes);  // writable to its last byte (the sanitizers check)
+            }
+            h.DaDelete(t.type, block);
+        }
     }
     EXPECT_EQ(h.EboHostLiveBlocks(), blocks);
+    EXPECT_EQ(h.EboHostMisuses(), misuses);
 }
 
 TEST(ReferenceHost, StringBlocksHoldHostCopiesFreedWithTheBlock) {
