@@ -33,8 +33,10 @@ std::string DirectoryOf(const std::string &path) {
     return parts.directory.empty() ? std::string() : parts.drive + parts.directory;
 }
 
-std::string FileNameOf(const std::string &path) {
-    return path.substr(DirectoryOf(path).size());
+std::string_view FileNameOf(std::string_view path) {
+    // DirectoryOf ends at the last separator, whatever drive comes before it.
+    const size_t slash = path.find_last_of("\\/");
+    return slash == std::string_view::npos ? path : path.substr(slash + 1);
 }
 
 }  // namespace EboFile

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 namespace EboFile {
 
@@ -24,6 +25,7 @@ PathParts SplitPath(const std::string &path);
 std::string DirectoryOf(const std::string &path);
 
 // The part of path after its last separator; the whole path when it has none.
-std::string FileNameOf(const std::string &path);
+// A view into path.
+std::string_view FileNameOf(std::string_view path);
 
 }  // namespace EboFile

@@ -32,12 +32,17 @@ constexpr Translation kDictionary[] = {
 
 }  // namespace
 
+std::string_view TranslateTrimmedKeyword(std::string_view trimmed) {
+    for (const Translation &t : kDictionary)
+        if (platform::EqualsNoCase(trimmed, t.german)) return t.english;
+    return trimmed;
+}
+
 std::string TranslateKeyword(const std::string &text) {
     std::string trimmed = text;
     TrimBoth(trimmed);
-    for (const Translation &t : kDictionary)
-        if (platform::EqualsNoCase(trimmed, t.german)) return std::string(t.english);
-    return text;
+    std::string_view english = TranslateTrimmedKeyword(trimmed);
+    return english.data() == trimmed.data() ? text : std::string(english);
 }
 
 }  // namespace EboFile

@@ -19,16 +19,25 @@ bool StartsWith(std::string_view text, std::string_view prefix) {
     return text.substr(0, prefix.size()) == prefix;
 }
 
-std::string Trimmed(std::string_view text) {
-    std::string out(text);
-    TrimBoth(out);
-    return out;
-}
-
-std::string RightTrimmed(std::string_view text) {
+// Views of a key line's value without its blanks: the channel keys are read
+// by the hundred thousand, and a copy per trim would cost more than the parse.
+std::string_view RightTrimmed(std::string_view text) {
     size_t end = text.size();
     while (end > 0 && platform::IsSpaceAscii(text[end - 1])) --end;
-    return std::string(text.substr(0, end));
+    return text.substr(0, end);
+}
+
+std::string_view Trimmed(std::string_view text) {
+    text = RightTrimmed(text);
+    size_t begin = 0;
+    while (begin < text.size() && platform::IsSpaceAscii(text[begin])) ++begin;
+    return text.substr(begin);
+}
+
+// text in upper case into out, reusing out's room.
+void AssignUpper(std::string &out, std::string_view text) {
+    out.assign(text);
+    for (char &c : out) c = platform::ToUpperAscii(c);
 }
 
 // The whole number of a key line's value: the number there truncated toward
@@ -155,8 +164,10 @@ bool ParseGlobalHeader(TOASCIIFile &text, HeaderState &state) {
 
 // ---- channel sections ------------------------------------------------------
 
-std::string Translated(const std::string &value, const HeaderState &state) {
-    return state.isEnglish ? value : TranslateKeyword(value);
+// A trimmed keyword value as the header's language gives it: German ones in
+// English unless the header says it is written in English.
+std::string_view Translated(std::string_view trimmed, const HeaderState &state) {
+    return state.isEnglish ? trimmed : TranslateTrimmedKeyword(trimmed);
 }
 
 void ApplyChannelKey(int32_t key, std::string_view value, const std::string &directory,
@@ -176,32 +187,31 @@ void ApplyChannelKey(int32_t key, std::string_view value, const std::string &dir
             c.unit = RightTrimmed(value);
             break;
         case 210:
-            c.channelType = platform::ToUpperAscii(Translated(Trimmed(value), state));
+            AssignUpper(c.channelType, Translated(Trimmed(value), state));
             break;
         case 211: {
             // Only the file name counts: a channel's data file always lies beside
             // its header, whatever directory the header names. A value naming no
             // file (empty, ".", "..", or ending in a separator) leaves the
             // channel without a data file, and nothing is looked for.
-            std::string name = FileNameOf(Trimmed(value));
-            TrimBoth(name);
-            c.dataFile = directory + name;
+            const std::string_view name = Trimmed(FileNameOf(Trimmed(value)));
+            c.dataFile.reserve(directory.size() + name.size());
+            c.dataFile.assign(directory).append(name);
             c.dataFileMissing = name.empty() || name == "." || name == "..";
             break;
         }
         case 213: {
-            std::string mode = Trimmed(value);
+            const std::string_view mode = Trimmed(value);
             c.storageMode = Translated(mode, state);
-            c.isChannelStorage = platform::ToUpperAscii(mode) != "BLOCK";
+            c.isChannelStorage = !platform::EqualsNoCase(mode, "BLOCK");
             break;
         }
         case 214: {
-            std::string name = platform::ToUpperAscii(Trimmed(value));
-            if (const DataTypeEntry *type = FindDataType(name)) {
+            AssignUpper(c.dataTypeName, Trimmed(value));
+            if (const DataTypeEntry *type = FindDataType(c.dataTypeName)) {
                 c.dataTypeCode = static_cast<int32_t>(type->format);
                 c.valueWidth = type->width;
             }
-            c.dataTypeName = std::move(name);
             break;
         }
         case 215: {

@@ -17,6 +17,7 @@
 #include <deque>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "files/ascii_file.h"
@@ -59,6 +60,8 @@ struct HeaderState {
 // The German keyword values of keys 210, 213, 252, 253 and 260 in English
 // (trimmed, compared without regard to case); other texts come back as given.
 std::string TranslateKeyword(const std::string &text);
+// The same for a value already trimmed: the English keyword, or trimmed itself.
+std::string_view TranslateTrimmedKeyword(std::string_view trimmed);
 
 // Parses a header text (rewound first) into state; channel data files are
 // taken to lie in directory (which ends with its separator, or is empty).

@@ -1,6 +1,7 @@
 #include "files/text_helpers.h"
 
 #include <charconv>
+#include <cstdint>
 #include <cmath>
 #include <limits>
 
@@ -49,8 +50,36 @@ double ConvertDoublePrefix(std::string_view text, size_t *consumed) {
         return std::numeric_limits<double>::quiet_NaN();
     }
 
-    // Most numbers are in the form from_chars reads as it stands: no exponent
-    // mark D or d, within the double range.
+    // Header numbers are mostly short decimals: digits, perhaps a point and
+    // more digits, no exponent. With at most 15 digits in all and a power of
+    // ten a double holds exactly, one division rounds once, giving the
+    // correctly rounded value from_chars gives too.
+    if (i < n && IsDigitAscii(text[i])) {
+        static constexpr double kPowersOfTen[] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6, 1e7,
+                                                  1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+        size_t j = i;
+        uint64_t mantissa = 0;
+        while (j < n && j - i < 16 && IsDigitAscii(text[j]))
+            mantissa = mantissa * 10 + uint64_t(text[j++] - '0');
+        size_t digits = j - i, fraction = 0;
+        if (j + 1 < n && text[j] == '.' && IsDigitAscii(text[j + 1])) {
+            ++j;
+            while (j < n && digits + fraction < 16 && IsDigitAscii(text[j])) {
+                mantissa = mantissa * 10 + uint64_t(text[j++] - '0');
+                ++fraction;
+            }
+        }
+        const char next = j < n ? text[j] : ' ';
+        if (digits + fraction <= 15 && !IsDigitAscii(next) && next != '.' && next != 'e' &&
+            next != 'E' && next != 'd' && next != 'D') {
+            if (consumed) *consumed = j;
+            const double value = double(mantissa) / kPowersOfTen[fraction];
+            return negative ? -value : value;
+        }
+    }
+
+    // Most other numbers are in the form from_chars reads as it stands: no
+    // exponent mark D or d, within the double range.
     if (i < n && (IsDigitAscii(text[i]) || text[i] == '.')) {
         double value = 0.0;
         auto result = std::from_chars(text.data() + i, text.data() + n, value,

@@ -2,10 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <charconv>
 #include <cmath>
+#include <cstring>
 #include <limits>
 #include <ostream>
 #include <string>
+#include <string_view>
 
 namespace {
 
@@ -104,6 +107,29 @@ INSTANTIATE_TEST_SUITE_P(
                       PrefixCase{"1" + std::string(400, '0'), kInf, 401},
                       PrefixCase{"0." + std::string(400, '0') + "1", 0.0, 403},
                       PrefixCase{"0." + std::string(400, '0') + "1e+800", kInf, 408}));
+
+// Short decimals take a path of their own; they must round exactly as
+// from_chars does, bit for bit, on both sides of the 15 digits that path
+// takes, and stop where from_chars stops.
+TEST(ConvertDoublePrefix, ShortDecimalsRoundAsFromChars) {
+    const char *const texts[] = {"0.1", "0.3", "2.675", "1.005", "0.00125", "-40.96",
+                                 "123456789012345", "1234567890123456", "9007199254740993",
+                                 "12345678.9012345", "1234567.89012345678", "0.000000000000001",
+                                 "99999999999999.9", "4.35,", "7.1 x", "3.14159265358979",
+                                 "0.30000000000000004"};
+    for (const char *text : texts) {
+        std::string_view view(text);
+        size_t start = view[0] == '-' ? 1 : 0;
+        double expected = 0.0;
+        auto result = std::from_chars(text + start, text + view.size(), expected);
+        ASSERT_EQ(result.ec, std::errc()) << text;
+        if (start == 1) expected = -expected;
+        size_t consumed = 0;
+        const double value = ConvertDoublePrefix(view, &consumed);
+        EXPECT_EQ(std::memcmp(&value, &expected, sizeof value), 0) << text;
+        EXPECT_EQ(consumed, size_t(result.ptr - text)) << text;
+    }
+}
 
 TEST(ConvertDoublePrefix, KeepsSubnormalsAndReadsNan) {
     EXPECT_DOUBLE_EQ(ConvertDoublePrefix("1e-310"), 1e-310);
