@@ -211,8 +211,27 @@ bool TOASCIIFile::ReadKeyLine(LineKind &kind, int32_t &key, double &value,
 }
 
 bool TOASCIIFile::ReadKeyLineText(LineKind &kind, int32_t &key, std::string_view &text) {
+    if (line_ >= textLength_) return false;
+    // Mostly a few digits and the comma right after them. Every line ends
+    // with a zero byte, so the bytes are looked at up to it and no further.
+    const char *const start = text_.data() + line_;
+    if (platform::IsDigitAscii(start[0])) {
+        size_t digits = 0;
+        int32_t number = 0;
+        while (digits < 9 && platform::IsDigitAscii(start[digits]))
+            number = number * 10 + (start[digits++] - '0');
+        if (start[digits] == ',') {
+            const char *const value = start + digits + 1;
+            const size_t length = std::strlen(value);
+            kind = LineKind::Key;
+            key = number;
+            text = std::string_view(value, length);
+            StepPast(static_cast<size_t>(value - text_.data()) + length);
+            return true;
+        }
+    }
     std::string_view line;
-    if (!TakeLine(line)) return false;
+    TakeLine(line);
     key = 0;
     if (ClassifyMarker(line, kind)) return true;
     kind = LineKind::Other;

@@ -35,8 +35,9 @@ std::string DirectoryOf(const std::string &path) {
 
 std::string_view FileNameOf(std::string_view path) {
     // DirectoryOf ends at the last separator, whatever drive comes before it.
-    const size_t slash = path.find_last_of("\\/");
-    return slash == std::string_view::npos ? path : path.substr(slash + 1);
+    size_t start = path.size();
+    while (start > 0 && path[start - 1] != '\\' && path[start - 1] != '/') --start;
+    return path.substr(start);
 }
 
 }  // namespace EboFile

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <string_view>
 #include <utility>
 
@@ -321,21 +322,32 @@ void StoreChannel(HeaderState &state) {
     }
 }
 
-// How many times marker occurs in the text.
-size_t Occurrences(std::string_view text, std::string_view marker) {
-    size_t count = 0;
-    for (size_t at = text.find(marker); at != std::string_view::npos;
-         at = text.find(marker, at + marker.size()))
-        ++count;
-    return count;
+// How many channel sections the text can hold at most: the smaller of the
+// numbers of begin and end markers in it, counted in one pass.
+size_t MostChannelSections(std::string_view text) {
+    constexpr std::string_view kBegin = "#BEGINCHANNELHEADER", kEnd = "#ENDCHANNELHEADER";
+    size_t begins = 0, ends = 0;
+    const char *p = text.data(), *const end = p + text.size();
+    while ((p = static_cast<const char *>(std::memchr(p, '#', size_t(end - p)))) != nullptr) {
+        const std::string_view rest(p, size_t(end - p));
+        if (rest.substr(0, kBegin.size()) == kBegin) {
+            ++begins;
+            p += kBegin.size();
+        } else if (rest.substr(0, kEnd.size()) == kEnd) {
+            ++ends;
+            p += kEnd.size();
+        } else {
+            ++p;
+        }
+    }
+    return std::min(begins, ends);
 }
 
 void ParseChannelHeaders(TOASCIIFile &text, const std::string &directory, HeaderState &state) {
     // Every stored channel had a begin and an end marker: room for that many
     // records up front spares the copies of a growing list.
     const std::string_view all = text.Text();
-    state.channels.reserve(
-        std::min(Occurrences(all, "#BEGINCHANNELHEADER"), Occurrences(all, "#ENDCHANNELHEADER")));
+    state.channels.reserve(MostChannelSections(all));
     ChannelHeader defaults;
     defaults.noValue = state.noValue;
     defaults.regVars.fill(state.noValue);

@@ -32,24 +32,6 @@ double ConvertDoublePrefix(std::string_view text, size_t *consumed) {
     bool negative = false;
     if (i < n && (text[i] == '+' || text[i] == '-')) negative = text[i++] == '-';
 
-    auto matchWord = [&](std::string_view word) {
-        if (n - i < word.size()) return false;
-        for (size_t k = 0; k < word.size(); ++k)
-            if (platform::ToLowerAscii(text[i + k]) != word[k]) return false;
-        return true;
-    };
-    if (matchWord("inf")) {
-        i += matchWord("infinity") ? 8 : 3;
-        if (consumed) *consumed = i;
-        return negative ? -std::numeric_limits<double>::infinity()
-                        : std::numeric_limits<double>::infinity();
-    }
-    if (matchWord("nan")) {
-        i += 3;
-        if (consumed) *consumed = i;
-        return std::numeric_limits<double>::quiet_NaN();
-    }
-
     // Header numbers are mostly short decimals: digits, perhaps a point and
     // more digits, no exponent. With at most 15 digits in all and a power of
     // ten a double holds exactly, one division rounds once, giving the
@@ -73,9 +55,28 @@ double ConvertDoublePrefix(std::string_view text, size_t *consumed) {
         if (digits + fraction <= 15 && !IsDigitAscii(next) && next != '.' && next != 'e' &&
             next != 'E' && next != 'd' && next != 'D') {
             if (consumed) *consumed = j;
-            const double value = double(mantissa) / kPowersOfTen[fraction];
+            const double whole = double(mantissa);
+            const double value = fraction == 0 ? whole : whole / kPowersOfTen[fraction];
             return negative ? -value : value;
         }
+    }
+
+    auto matchWord = [&](std::string_view word) {
+        if (n - i < word.size()) return false;
+        for (size_t k = 0; k < word.size(); ++k)
+            if (platform::ToLowerAscii(text[i + k]) != word[k]) return false;
+        return true;
+    };
+    if (matchWord("inf")) {
+        i += matchWord("infinity") ? 8 : 3;
+        if (consumed) *consumed = i;
+        return negative ? -std::numeric_limits<double>::infinity()
+                        : std::numeric_limits<double>::infinity();
+    }
+    if (matchWord("nan")) {
+        i += 3;
+        if (consumed) *consumed = i;
+        return std::numeric_limits<double>::quiet_NaN();
     }
 
     // Most other numbers are in the form from_chars reads as it stands: no
