@@ -110,7 +110,7 @@ class Hdf5Test(ExportCase):
             _, zeit = channel_values(DEMO, 0)
             np.testing.assert_allclose(f["time"][()], zeit, rtol=1e-15)
             names = [f["channels"][k].attrs["name"] for k in f["channels"]]
-            self.assertEqual(sorted(names), ["Druck", "Drehzahl", "Temperatur"])
+            self.assertEqual(sorted(names), ["Drehzahl", "Druck", "Temperatur"])
             for index in (1, 2, 3):
                 channel, values = channel_values(DEMO, index)
                 data = f["channels"][channel["name"]]
@@ -146,8 +146,8 @@ class MatTest(ExportCase):
             channels = f["channels"]
             names = [text(f[r][()]) for r in channels["name"][()].ravel()]
             units = [text(f[r][()]) for r in channels["unit"][()].ravel()]
-            self.assertEqual(names, ["Drehzahl", "Druck", "Temperatur"])
-            self.assertEqual(units, ["1/min", "bar", "°C"])
+            self.assertEqual(names, ["Zeit", "Drehzahl", "Druck", "Temperatur"])
+            self.assertEqual(units, ["s", "1/min", "bar", "°C"])
             self.assertEqual(text(f["measurement"]["description"][()]), "Demo-Messung Prüfstand 3")
 
 
