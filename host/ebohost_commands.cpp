@@ -8,6 +8,9 @@
 #include "ebohost_model.h"
 #include "ebohost_values.h"
 #include "export_command.h"
+#ifdef EBOHOST_WITH_CAIRO
+#include "plot.h"
+#endif
 #include "value_format.h"
 
 #include <charconv>
@@ -335,6 +338,16 @@ const Command kCommands[] = {
      "      --resample STEP    evenly spaced rows STEP apart, from the first time\n"
      "      --method M         linear (default) or hold (the last value before)",
      1, 1 << 20, RunExport, false, ExportOptions},
+#ifdef EBOHOST_WITH_CAIRO
+    {"plot", "FILE CHANNEL... -o FILE.svg|FILE.png",
+     "the CHANNELs over their time base (as export places them) drawn into an SVG\n"
+     "      or PNG picture with axes, units and a legend; the minimum and maximum\n"
+     "      of each pixel column drawn, so any length plots in bounded memory\n"
+     "      (Linux builds only)\n"
+     "      --from T, --to T   the time range (default: all)\n"
+     "      --width W, --height H   the picture's size in pixels (1000 x 500)",
+     2, 1024, RunPlot, true, PlotOptions},
+#endif
     {"param", "FILE REQUEST|METHOD",
      "send the parameter REQUEST, or call METHOD (FileNameGet, FilePathGet,\n"
      "      NiceDescriptionGet), and print the response",
