@@ -39,6 +39,19 @@ public:
 
     // Byte offset in the file of the first byte of the line NextLine gave last.
     int64_t LineOffset() const { return lineOffset_; }
+
+    // The bytes read and not given as lines yet, from the start of the next
+    // line on (they may end inside a line), for a caller that splits the
+    // lines itself; and the file offset of their first byte. Skip(n) gives
+    // the first n of them, which end just behind an LF.
+    std::string_view Unread() const {
+        return std::string_view(buffer_.data() + begin_, end_ - begin_);
+    }
+    int64_t UnreadOffset() const { return bufferOffset_ + static_cast<int64_t>(begin_); }
+    void Skip(size_t n) {
+        begin_ += n;
+        scanned_ = 0;
+    }
     // Goes on reading at byte offset (the start of a line found before).
     bool Seek(int64_t offset);
     // Seek, when a line starts at offset in the file as it is now (the

@@ -132,8 +132,10 @@ constexpr double kExactPowersOfTen[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,
 // or division rounds once, so the result is the correctly rounded value that
 // from_chars gives too. Answers 1 (a number, in value), 0 (no number: a
 // foreign character before the first comma) or -1 (another form: the general
-// way decides).
-int ReadCommonNumber(const char *p, const char *end, double &value) {
+// way decides). With stop given, the rest of the field is not looked at: the
+// number's text ends at *stop, and the answer holds for a field ending there.
+int ReadCommonNumber(const char *p, const char *end, double &value,
+                     const char **stop = nullptr) {
     const char *q = p;
     bool negative = false;
     if (*q == '+' || *q == '-') negative = *q++ == '-';
@@ -168,7 +170,8 @@ int ReadCommonNumber(const char *p, const char *end, double &value) {
         }
     }
     // The rest of the field must hold only what a number may hold.
-    for (; q < end; ++q) {
+    if (stop != nullptr) *stop = q;
+    for (; stop == nullptr && q < end; ++q) {
         unsigned char kind = kByteKinds[static_cast<unsigned char>(*q)];
         if (kind == kCommaByte) break;
         if (kind != kNumberByte) return 0;
@@ -181,6 +184,50 @@ int ReadCommonNumber(const char *p, const char *end, double &value) {
 }
 
 }  // namespace
+
+bool ReadMmeSampleLine(const char *p, const char *end, double &value, const char *&next) {
+    // Not a key line, no blank to trim: the line's number starts at p.
+    const char c = *p;
+    if (!(platform::IsDigitAscii(c) || c == '-' || c == '+' || c == '.')) return false;
+    const char *stop = nullptr;
+    double v;
+    const int common = ReadCommonNumber(p, end, v, &stop);
+    if (common == -1) {
+        // Another form, such as a very small or very large number: the whole
+        // line up to its end must be what from_chars reads, as the general
+        // way reads it then.
+        stop = p;
+        while (stop < end && kByteKinds[static_cast<unsigned char>(*stop)] == kNumberByte &&
+               *stop != ' ' && *stop != '\t')
+            ++stop;
+        const bool negative = c == '-';
+        const char *digits = p + (c == '-' || c == '+' ? 1 : 0);
+        if (digits == stop || !(platform::IsDigitAscii(*digits) || *digits == '.')) return false;
+        auto result = std::from_chars(digits, stop, v, std::chars_format::general);
+        if (result.ec != std::errc() || result.ptr != stop) return false;
+        if (negative) v = -v;
+    } else if (common != 1) {
+        return false;
+    }
+    if (stop == end) return false;
+    if (*stop == '\n') {
+        next = stop + 1;
+    } else if (*stop == '\r' && end - stop >= 2 && stop[1] == '\n') {
+        next = stop + 2;
+    } else {
+        return false;
+    }
+    value = v;
+    return true;
+}
+
+size_t ReadMmeSampleLines(const char *p, const char *end, size_t room, double *values,
+                          const char *&next) {
+    size_t n = 0;
+    next = p;
+    while (n < room && next < end && ReadMmeSampleLine(next, end, values[n], next)) ++n;
+    return n;
+}
 
 bool MmeDataLineNumber(std::string_view line, double &value) {
     const char *p = line.data();

@@ -5,6 +5,8 @@
 // every kMmeCheckpointStride-th sample, so the extent never needs the values
 // again and a range of an unloaded channel is read from near its start.
 #include <algorithm>
+#include <cstring>
+#include <iterator>
 #include <new>
 #include <stdexcept>
 
@@ -34,26 +36,67 @@ size_t WantedSamples(const oMMEChannelHeader &record) {
 }
 
 // Hands the samples of file, positioned at the line of sample index, to
-// take(index, value) until end samples were seen or the file ends; the
-// answer is the index reached. Data lines without a number are no-values;
-// key lines, empty lines and indented comment lines hold no sample. With
-// checkpoints given, the line offset of every kMmeCheckpointStride-th sample
-// is appended (the scan must start at sample 0 then).
+// take(index, value, offset) until end samples were seen or the file ends;
+// offset is the file offset of the sample's line, and the answer is the
+// index reached. Data lines without a number are no-values; key lines, empty
+// lines and indented comment lines hold no sample. With checkpoints given,
+// the line offset of every kMmeCheckpointStride-th sample is appended (the
+// scan must start at sample 0 then).
+//
+// The lines already read are split here, straight in the reader's buffer:
+// a line of a number in its usual form is read in the same pass that finds
+// its end; any other line is split off and read as a line. What the buffer
+// ends inside of is left to LineSource, which reads on.
 template <class Take>
 size_t ScanSamples(LineSource &file, size_t index, size_t end, Take &&take,
                    std::vector<int64_t> *checkpoints) {
-    std::string_view line;
-    while (index < end && file.NextLine(line)) {
-        if (line.empty() || IsMmeKeyLine(line)) continue;
+    // offset: of the sample's line; looked at only for a sample whose index
+    // is a multiple of kMmeCheckpointStride.
+    auto sample = [&](double v, int64_t offset) {
+        if (checkpoints != nullptr && index % kMmeCheckpointStride == 0)
+            checkpoints->push_back(offset);
+        take(index, v, offset);
+        ++index;
+    };
+    auto line = [&](std::string_view text, int64_t offset) {
+        if (text.empty() || IsMmeKeyLine(text)) return;
         double v;
-        if (!MmeDataLineNumber(line, v)) {
-            if (IsMmeCommentDataLine(line)) continue;
+        if (!MmeDataLineNumber(text, v)) {
+            if (IsMmeCommentDataLine(text)) return;
             v = kMmeNoValue;
         }
-        if (checkpoints != nullptr && index % kMmeCheckpointStride == 0)
-            checkpoints->push_back(file.LineOffset());
-        take(index, v);
-        ++index;
+        sample(v, offset);
+    };
+    while (index < end) {
+        const std::string_view unread = file.Unread();
+        const char *const base = unread.data(), *const stop = base + unread.size();
+        const int64_t baseOffset = file.UnreadOffset();
+        const char *p = base;
+        while (index < end && p < stop) {
+            // A run of common lines, cut where a checkpoint index comes, so
+            // that only the run's first sample needs the offset of its line.
+            double run[256];
+            const size_t room = std::min<size_t>(
+                {std::size(run), end - index, kMmeCheckpointStride - index % kMmeCheckpointStride});
+            const char *next;
+            if (size_t n = ReadMmeSampleLines(p, stop, room, run, next); n > 0) {
+                const int64_t offset = baseOffset + (p - base);
+                for (size_t k = 0; k < n; ++k) sample(run[k], offset);
+                p = next;
+                continue;
+            }
+            const char *lf = static_cast<const char *>(std::memchr(p, '\n', size_t(stop - p)));
+            if (lf == nullptr) break;
+            size_t length = size_t(lf - p);
+            if (length > 0 && p[length - 1] == '\r') --length;
+            line(std::string_view(p, length), baseOffset + (p - base));
+            p = lf + 1;
+        }
+        file.Skip(size_t(p - base));
+        if (index >= end) break;
+        std::string_view text;
+        if (!file.NextLine(text)) break;
+        line(text, file.LineOffset());
     }
     return index;
 }
@@ -82,7 +125,7 @@ bool TOMMEMatrix::ScanChannelFile(int ch, std::vector<double> *keep) {
         double minimum = DBL_MAX, maximum = -DBL_MAX;
         size_t present = ScanSamples(
             file, 0, wanted,
-            [&](size_t, double v) {
+            [&](size_t, double v, int64_t) {
                 if (v != kMmeNoValue) {
                     if (v <= minimum) minimum = v;
                     if (v >= maximum) maximum = v;
@@ -154,9 +197,9 @@ bool TOMMEMatrix::ReadRangeFromFile(int ch, int first, int end, double *out) {
     if (first >= present) return true;
     size_t reached = ScanSamples(
         file, mark * kMmeCheckpointStride, size_t(present),
-        [&](size_t index, double v) {
+        [&](size_t index, double v, int64_t offset) {
             if (index % kMmeCheckpointStride == 0 && index / kMmeCheckpointStride == marks.size())
-                marks.push_back(file.LineOffset());
+                marks.push_back(offset);
             if (index >= size_t(first)) out[index - size_t(first)] = v;
         },
         nullptr);

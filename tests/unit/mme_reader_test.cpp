@@ -6,11 +6,13 @@
 
 #include <cfloat>
 #include <cmath>
+#include <cstring>
 #include <filesystem>
 #include <memory>
 
 #include "../common/case_names.h"
 #include "files/meas_matrix.h"
+#include "files/mme_line.h"
 #include "mme_test_files.h"
 
 namespace {
@@ -623,6 +625,54 @@ TEST(MmeRangedRead, UnloadedChannelReadsRangesFromTheFileAsLoadedValues) {
     ASSERT_TRUE(reader->GetChannelExtend(0, min, max, -1, -1));
     EXPECT_EQ(min, -25.5);  // "-25" + ".5"
     EXPECT_EQ(max, 24.5);
+}
+
+// The lines of a channel file are split and read straight in the reader's
+// buffer, the common number forms on a path of their own. Across more than
+// one buffer of lines of many forms and line ends, whole and in portions,
+// every sample must be the number the line gives read alone, bit for bit.
+TEST(MmeRangedRead, EverySampleIsItsLineReadAloneAcrossBufferRefills) {
+    const char *const forms[] = {"12.5",    "-0.0031", "1.234567E+02", "-9.5e-30", "7D3",
+                                 "4.25   ", "3,5",     "?",            "+.5",      "1e400",
+                                 "-",       "8.",      "1.5e",         "\t2.5",    "2.0E-05"};
+    const char *const ends[] = {"\r\n", "\n", "\r\r\n"};
+    std::string text = Key("Number of samples", "0") + "\r\n";  // the count follows below
+    std::vector<double> expected;
+    for (size_t i = 0; text.size() < (size_t(3) << 19); ++i) {
+        std::string line = forms[i % std::size(forms)];
+        if (i % 7 == 3) line = std::to_string(int(i % 1000) - 500) + "." + std::to_string(i % 97);
+        double v = 0.0;
+        std::string alone = line + (i % 3 == 2 ? "\r" : "");
+        expected.push_back(EboFile::MmeDataLineNumber(alone, v) ? v : EboFile::kMmeNoValue);
+        text += line + ends[i % 3];
+    }
+    text += "42.25";  // the last line has no line end
+    expected.push_back(42.25);
+    const int count = int(expected.size());
+    text.replace(text.find(":0") + 1, 1, std::to_string(count));
+
+    TempDir dir;
+    std::string list =
+        dir.WriteLines("b.chn", {Key("Number of channels", "1"), Key("Name of channel 001", "B")});
+    dir.Write("b.001", text);
+    auto reader = Loaded(list);
+    ASSERT_NE(reader, nullptr);
+    ASSERT_EQ(reader->GetValueCount(0), count);
+    const double *whole = reader->GetValues(0);
+    ASSERT_NE(whole, nullptr);
+    for (int i = 0; i < count; ++i)
+        ASSERT_EQ(std::memcmp(&whole[i], &expected[size_t(i)], sizeof(double)), 0) << i;
+
+    auto fresh = Loaded(list);
+    ASSERT_NE(fresh, nullptr);
+    std::vector<double> got(static_cast<size_t>(count));
+    for (int first = 0; first < count; first += 6007) {
+        const int n = std::min(6007, count - first);
+        ASSERT_TRUE(fresh->ReadValues(0, first, n, got.data() + first)) << first;
+        fresh->UnloadChannel(0);
+    }
+    for (int i = 0; i < count; ++i)
+        ASSERT_EQ(std::memcmp(&got[size_t(i)], &expected[size_t(i)], sizeof(double)), 0) << i;
 }
 
 // A channel file written anew between two portions, with other line lengths:
