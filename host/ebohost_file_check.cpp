@@ -36,10 +36,10 @@ bool StartsWith(const std::string &text, const char *prefix, size_t n) {
 }
 
 // The encodings a header cannot be read in, by their byte-order mark or
-// their zero bytes; empty for single-byte text and UTF-16 LE with a mark.
+// their zero bytes; empty for single-byte text, UTF-8 and UTF-16 LE with a mark.
 std::string UnsupportedEncoding(const std::string &bytes) {
-    const char *why = " text: unsupported encoding (the driver reads single-byte text and "
-                      "UTF-16 little-endian with a byte-order mark)";
+    const char *why = " text: unsupported encoding (the driver reads single-byte text, and "
+                      "UTF-16 little-endian or UTF-8 with a byte-order mark)";
     // Most bytes at offset step * k + at zero: ASCII text in that wide form.
     const auto mostlyZeroAt = [&](size_t at, size_t step) {
         size_t zeros = 0, all = 0;
