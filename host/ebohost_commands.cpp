@@ -298,6 +298,12 @@ int RunResolve(CommandContext &ctx, const std::vector<std::string> &args) {
     return code;
 }
 
+#ifndef EBOHOST_WITH_CAIRO
+int RunPlotMissing(CommandContext &, const std::vector<std::string> &) {
+    return Fail(kExitUsage, "this ebohost is built without plot (cairo): Linux builds have it");
+}
+#endif
+
 const Command kCommands[] = {
     {"info", "FILE", "open FILE and report what the driver answers", 1, 1, RunInfo, true},
     {"browse", "FILE",
@@ -347,6 +353,10 @@ const Command kCommands[] = {
      "      --from T, --to T   the time range (default: all)\n"
      "      --width W, --height H   the picture's size in pixels (1000 x 500)",
      2, 1024, RunPlot, true, PlotOptions},
+#else
+    {"plot", "FILE CHANNEL... -o FILE.svg|FILE.png",
+     "draws channels into a picture: in Linux builds only (it needs cairo)", 0, 1 << 20,
+     RunPlotMissing},
 #endif
     {"param", "FILE REQUEST|METHOD",
      "send the parameter REQUEST, or call METHOD (FileNameGet, FilePathGet,\n"
