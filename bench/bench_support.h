@@ -52,4 +52,14 @@ public:
     }
 };
 
+// Runs the benchmarks the command line selects, reporting through reporter;
+// false when the command line holds arguments no benchmark knows.
+inline bool RunBenchmarks(int &argc, char **argv, TimesReporter &reporter) {
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return false;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    benchmark::Shutdown();
+    return true;
+}
+
 }  // namespace bench

@@ -196,12 +196,9 @@ void Register() {
 }  // namespace
 
 int main(int argc, char **argv) {
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
     Register();
     bench::TimesReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    benchmark::Shutdown();
+    if (!bench::RunBenchmarks(argc, argv, reporter)) return 1;
     // Ratios of real times, then of CPU times (steadier on a loaded machine).
     for (const bool cpu : {false, true}) {
         const auto &t = cpu ? reporter.cpuTimes : reporter.times;

@@ -17,9 +17,7 @@
 #include <vector>
 
 #include "bench_support.h"
-#include "built_modules.h"
-#include "host_objects.h"
-#include "host_session.h"
+#include "opened_sequence.h"
 
 namespace {
 
@@ -31,57 +29,9 @@ struct Real32Measurement {
     std::string header = bench::WriteReal32Measurement(dir, "portions", kValues);
 };
 
-// The module bound to the reference host, one driver object on the
-// measurement, and the id of its channel's value sequence.
-struct OpenedSequence {
-    Real32Measurement measurement;
-    ebohost::HostSession session;
-    EboDriver driver = nullptr;
-    ToInstExIdDa *sequence = nullptr;
-
-    OpenedSequence() {
-        std::string error;
-        if (!ebotest::LoadBuiltModules(session, error)) Die(error);
-        ebohost::StatusRecord st(session.host());
-        if (session.Bind(st.ptr()) != EBODRIV_OK) Die("IndDriverInit failed");
-        const ebohost::DriverApi &api = session.api();
-        st.Reset();
-        api.IndCreateDriverObject(&driver, st.ptr());
-        ebohost::HostString path(session.host(), measurement.header);
-        st.set_code(EBODRIV_OK);
-        api.IndSetParameter(driver, path.ptr(), st.ptr());
-        api.IndInitialize(driver, st.ptr());
-        if (st.code() != EBODRIV_OK) Die("IndInitialize failed");
-        ebohost::HostString entity(session.host(), "double_sequence"), second(session.host(), "");
-        uintptr_t ids[1] = {0};
-        int32_t skipped = 0, n = 0;
-        api.IndGetInstance(driver, entity.ptr(), second.ptr(), 0, 1, &skipped, ids, &n, st.ptr());
-        if (n != 1) Die("no value sequence");
-        sequence = reinterpret_cast<ToInstExIdDa *>(ids[0]);
-    }
-    ~OpenedSequence() {
-        session.host().DeleteToInstExIdDa(sequence);
-        session.api().IndDeleteDriverObject(driver, 0);
-    }
-
-    // IndGetValues for values start ... start + requested - 1 into record.
-    void Read(ToValueDa &record, int32_t start, int32_t requested) {
-        record.start = start;
-        record.requested = requested;
-        ebohost::StatusRecord st(session.host());
-        session.api().IndGetValues(driver, sequence, &record, st.ptr());
-        if (st.code() != EBODRIV_OK || record.count != requested) Die("IndGetValues failed");
-    }
-    void Release(ToValueDa &record) {
-        if (record.data != nullptr) session.host().DaDelete(record.type, record.data);
-        record.data = nullptr;
-        record.count = 0;
-    }
-
-    [[noreturn]] static void Die(const std::string &why) {
-        std::fprintf(stderr, "bench: %s\n", why.c_str());
-        std::exit(2);
-    }
+// The measurement, and the module and a driver object opened on it.
+struct OpenedSequence : Real32Measurement, bench::OpenedSequence {
+    OpenedSequence() : bench::OpenedSequence(header) {}
 };
 
 OpenedSequence &Sequence() {

@@ -88,11 +88,8 @@ BENCHMARK(BM_MemcpyDoubles)->Unit(benchmark::kMillisecond);
 }  // namespace
 
 int main(int argc, char **argv) {
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
     bench::TimesReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    benchmark::Shutdown();
+    if (!bench::RunBenchmarks(argc, argv, reporter)) return 1;
     auto copy = reporter.times.find("BM_MemcpyDoubles");
     if (copy == reporter.times.end()) return 0;
     for (const char *name :

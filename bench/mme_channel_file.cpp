@@ -135,11 +135,8 @@ BENCHMARK(BM_MmeReadInPortions)->Unit(benchmark::kMillisecond);
 }  // namespace
 
 int main(int argc, char **argv) {
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
     bench::TimesReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    benchmark::Shutdown();
+    if (!bench::RunBenchmarks(argc, argv, reporter)) return 1;
     // Real times, then CPU times (steadier on a loaded machine); in milliseconds.
     for (const bool cpu : {false, true}) {
         const auto &t = cpu ? reporter.cpuTimes : reporter.times;

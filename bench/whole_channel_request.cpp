@@ -27,9 +27,7 @@
 #include <sys/mman.h>
 
 #include "bench_support.h"
-#include "built_modules.h"
-#include "host_objects.h"
-#include "host_session.h"
+#include "opened_sequence.h"
 #include "platform/file_io.h"
 
 namespace {
@@ -62,59 +60,8 @@ Int16Measurement &Measurement() {
     return measurement;
 }
 
-// The module bound to the reference host, one driver object on the
-// measurement, and the id of its channel's value sequence.
-struct OpenedSequence {
-    ebohost::HostSession session;
-    EboDriver driver = nullptr;
-    ToInstExIdDa *sequence = nullptr;
-
-    OpenedSequence() {
-        std::string error;
-        if (!ebotest::LoadBuiltModules(session, error)) Die(error);
-        ebohost::StatusRecord st(session.host());
-        if (session.Bind(st.ptr()) != EBODRIV_OK) Die("IndDriverInit failed");
-        const ebohost::DriverApi &api = session.api();
-        st.Reset();
-        api.IndCreateDriverObject(&driver, st.ptr());
-        ebohost::HostString path(session.host(), Measurement().header);
-        st.set_code(EBODRIV_OK);
-        api.IndSetParameter(driver, path.ptr(), st.ptr());
-        api.IndInitialize(driver, st.ptr());
-        if (st.code() != EBODRIV_OK) Die("IndInitialize failed");
-        ebohost::HostString entity(session.host(), "double_sequence"), second(session.host(), "");
-        uintptr_t ids[1] = {0};
-        int32_t skipped = 0, n = 0;
-        api.IndGetInstance(driver, entity.ptr(), second.ptr(), 0, 1, &skipped, ids, &n, st.ptr());
-        if (n != 1) Die("no value sequence");
-        sequence = reinterpret_cast<ToInstExIdDa *>(ids[0]);
-    }
-    ~OpenedSequence() {
-        session.host().DeleteToInstExIdDa(sequence);
-        session.api().IndDeleteDriverObject(driver, 0);
-    }
-
-    void Read(ToValueDa &record, int32_t start, int32_t requested) {
-        record.start = start;
-        record.requested = requested;
-        ebohost::StatusRecord st(session.host());
-        session.api().IndGetValues(driver, sequence, &record, st.ptr());
-        if (st.code() != EBODRIV_OK || record.count != requested) Die("IndGetValues failed");
-    }
-    void Release(ToValueDa &record) {
-        if (record.data != nullptr) session.host().DaDelete(record.type, record.data);
-        record.data = nullptr;
-        record.count = 0;
-    }
-
-    [[noreturn]] static void Die(const std::string &why) {
-        std::fprintf(stderr, "bench: %s\n", why.c_str());
-        std::exit(2);
-    }
-};
-
-OpenedSequence &Sequence() {
-    static OpenedSequence opened;
+bench::OpenedSequence &Sequence() {
+    static bench::OpenedSequence opened(Measurement().header);
     return opened;
 }
 
@@ -123,35 +70,38 @@ void Processed(benchmark::State &state) {
     state.SetBytesProcessed(int64_t(state.iterations()) * kValues * int64_t(sizeof(double)));
 }
 
-// The whole channel in one request; the host's block is released after each
-// request, as a host that hands the values on and drops them does.
-void BM_WholeRequest(benchmark::State &state) {
-    OpenedSequence &s = Sequence();
+// Runs read on a new record each iteration and gives the record's block
+// back to the host afterwards, as a host that hands the values on and drops
+// them does.
+template <class Read>
+void TimeRequests(benchmark::State &state, Read read) {
+    bench::OpenedSequence &s = Sequence();
     char attribute[] = "values";
     for (auto _ : state) {
         ToValueDa record{};
         record.attribute = attribute;
-        s.Read(record, 1, kValues);
-        benchmark::DoNotOptimize(record.data);
+        read(s, record);
         s.Release(record);
     }
     Processed(state);
 }
 
+// The whole channel in one request.
+void BM_WholeRequest(benchmark::State &state) {
+    TimeRequests(state, [](bench::OpenedSequence &s, ToValueDa &record) {
+        s.Read(record, 1, kValues);
+        benchmark::DoNotOptimize(record.data);
+    });
+}
+
 // Portions of 65,536 values into one record, reused as a host pages through.
 void BM_Portions65536(benchmark::State &state) {
-    OpenedSequence &s = Sequence();
-    char attribute[] = "values";
-    for (auto _ : state) {
-        ToValueDa record{};
-        record.attribute = attribute;
+    TimeRequests(state, [](bench::OpenedSequence &s, ToValueDa &record) {
         for (int32_t start = 1; start <= kValues; start += kPortion) {
             s.Read(record, start, std::min(kPortion, kValues - start + 1));
             benchmark::DoNotOptimize(record.data);
         }
-        s.Release(record);
-    }
-    Processed(state);
+    });
 }
 
 // An array as numpy makes a large one: mapped from the system and offered
@@ -219,11 +169,8 @@ BENCHMARK(BM_Portions65536)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 }  // namespace
 
 int main(int argc, char **argv) {
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
     bench::TimesReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    benchmark::Shutdown();
+    if (!bench::RunBenchmarks(argc, argv, reporter)) return 1;
     // Ratios of real times, and of CPU times in brackets.
     for (const bool cpu : {false, true}) {
         const auto &t = cpu ? reporter.cpuTimes : reporter.times;
