@@ -23,6 +23,7 @@
 #include "files/ascii_file.h"
 #include "files/channel_header.h"
 #include "files/meas_matrix.h"
+#include "platform/large_block.h"
 
 namespace EboFile {
 
@@ -36,7 +37,9 @@ using HeaderTexts = std::deque<std::string>;
 // refresh keeps the previous header whole and a successful one starts from
 // the defaults.
 struct HeaderState {
-    std::vector<ChannelHeader> channels;  // file order, ASCII channels left out
+    // File order, ASCII channels left out. A wide header's list is many
+    // megabytes, filled once: it takes its memory from the system.
+    std::vector<ChannelHeader, platform::LargeBlockAllocator<ChannelHeader>> channels;
     int32_t maxValueCount = 0;            // largest key 220 of any channel section
     // Numbered global texts (1 title, 3 author, 4 date, 5 time): 20 entries of
     // two blanks once a global section began; empty before.

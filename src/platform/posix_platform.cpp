@@ -2,6 +2,7 @@
 #ifndef _WIN32
 
 #include "platform/file_io.h"
+#include "platform/large_block.h"
 #include "platform/module_symbols.h"
 #include "platform/native_files.h"
 #include "platform/numeric_locale.h"
@@ -11,9 +12,11 @@
 #include <cerrno>
 #include <climits>
 #include <clocale>
+#include <cstdint>
 #include <cstdlib>
 #include <dlfcn.h>
 #include <fcntl.h>
+#include <sys/mman.h>
 #include <locale.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -151,6 +154,46 @@ void NumericLocaleGuard::End() {
     numericC_ = nullptr;
     savedHandle_ = nullptr;
     active_ = false;
+}
+
+namespace {
+
+// Huge pages are 2 MiB where the system has them; a block is mapped on that
+// boundary so that all of it can be backed by them.
+constexpr size_t kHugePage = size_t(2) << 20;
+constexpr size_t kHugePageHintLimit = size_t(256) << 20;
+
+size_t MappedBytes(size_t bytes) {
+    return (bytes + kHugePage - 1) / kHugePage * kHugePage;
+}
+
+}  // namespace
+
+void *AllocateLargeBlock(size_t bytes) {
+    const size_t length = MappedBytes(bytes);
+    if (length < bytes || length > SIZE_MAX - kHugePage) return nullptr;
+    // Mapped with room to spare, then trimmed to a block starting on the
+    // boundary.
+    void *area = mmap(nullptr, length + kHugePage, PROT_READ | PROT_WRITE,
+                      MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (area == MAP_FAILED) return nullptr;
+    const uintptr_t start = reinterpret_cast<uintptr_t>(area);
+    const uintptr_t aligned = (start + kHugePage - 1) / kHugePage * kHugePage;
+    if (aligned > start) munmap(area, aligned - start);
+    const size_t tail = (start + length + kHugePage) - (aligned + length);
+    if (tail > 0) munmap(reinterpret_cast<void *>(aligned + length), tail);
+    void *block = reinterpret_cast<void *>(aligned);
+#ifdef MADV_HUGEPAGE
+    // A hint, and only for blocks of up to kHugePageHintLimit: the system
+    // seldom has more huge pages free, and compacting its memory for them
+    // costs more than the page faults they save.
+    if (length <= kHugePageHintLimit) madvise(block, length, MADV_HUGEPAGE);
+#endif
+    return block;
+}
+
+void FreeLargeBlock(void *block, size_t bytes) {
+    if (block != nullptr) munmap(block, MappedBytes(bytes));
 }
 
 }  // namespace platform

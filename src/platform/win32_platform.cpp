@@ -3,6 +3,7 @@
 
 #include "platform/code_page.h"
 #include "platform/file_io.h"
+#include "platform/large_block.h"
 #include "platform/module_symbols.h"
 #include "platform/native_files.h"
 #include "platform/numeric_locale.h"
@@ -291,6 +292,14 @@ void NumericLocaleGuard::End() {
     perThread_ = false;
     previousThreadMode_ = 0;
     active_ = false;
+}
+
+void *AllocateLargeBlock(size_t bytes) {
+    return VirtualAlloc(nullptr, bytes, MEM_RESERVE | MEM_COMMIT, PAGE_READWRITE);
+}
+
+void FreeLargeBlock(void *block, size_t) {
+    if (block != nullptr) VirtualFree(block, 0, MEM_RELEASE);
 }
 
 }  // namespace platform

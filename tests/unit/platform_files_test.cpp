@@ -6,9 +6,11 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <vector>
 
 #include "../common/scratch_dir.h"
 #include "platform/file_io.h"
+#include "platform/large_block.h"
 
 #ifndef _WIN32
 #include <sys/stat.h>
@@ -133,6 +135,29 @@ TEST(InputFile, SizesAndOffsetsBeyondFourGibibytes) {
     ASSERT_TRUE(file.Seek(hole - (int64_t(1) << 32)));
     ASSERT_EQ(file.Read(buffer, 4), 4);
     EXPECT_EQ(std::string(buffer, 4), std::string(4, '\0'));
+}
+
+// Blocks of the large-block allocator on both sides of the size from which
+// they are mapped from the system and of the 2 MiB boundaries a mapping is
+// trimmed to: every byte asked for can be written and read back, and the
+// elements of a list that grows across the size survive its moves.
+TEST(LargeBlockAllocator, EveryByteAskedForIsUsableAcrossTheSizes) {
+    using platform::kLargeBlockBytes;
+    platform::LargeBlockAllocator<unsigned char> bytes;
+    for (size_t size : {kLargeBlockBytes - 1, kLargeBlockBytes, kLargeBlockBytes + 1,
+                        3 * (size_t(2) << 20) - 1, 3 * (size_t(2) << 20) + 1}) {
+        unsigned char *block = bytes.allocate(size);
+        ASSERT_NE(block, nullptr) << size;
+        for (size_t at : {size_t(0), size / 2, size - 1}) block[at] = static_cast<unsigned char>(at);
+        for (size_t at : {size_t(0), size / 2, size - 1})
+            EXPECT_EQ(block[at], static_cast<unsigned char>(at)) << size << " at " << at;
+        bytes.deallocate(block, size);
+    }
+    std::vector<std::string, platform::LargeBlockAllocator<std::string>> texts;
+    const size_t count = kLargeBlockBytes / sizeof(std::string) * 2;
+    for (size_t i = 0; i < count; ++i) texts.push_back("text " + std::to_string(i) + std::string(20, '.'));
+    EXPECT_EQ(texts.front(), "text 0" + std::string(20, '.'));
+    EXPECT_EQ(texts.back(), "text " + std::to_string(count - 1) + std::string(20, '.'));
 }
 
 }  // namespace
