@@ -186,7 +186,7 @@ int RunExport(CommandContext &ctx, const std::vector<std::string> &args) {
             return Fail(kExitFailed, "-o " + request.output + ": cannot create the file");
         sink = std::make_unique<CsvSink>(csv, style);
     } else {
-        sink = MakeFileSink(format, partial);
+        sink = MakeFileSink(format, partial, request.output);
     }
     bool written = table.Write(*sink);
     sink.reset();

@@ -20,15 +20,17 @@ bool ExportFormatAvailable(const std::string &format) {
     return false;
 }
 
-std::unique_ptr<ExportSink> MakeFileSink(const std::string &format, const std::string &path) {
+std::unique_ptr<ExportSink> MakeFileSink(const std::string &format, const std::string &path,
+                                         const std::string &shown) {
 #ifdef EBOHOST_WITH_HDF5
-    if (format == "hdf5") return std::make_unique<Hdf5Sink>(path);
+    if (format == "hdf5") return std::make_unique<Hdf5Sink>(path, shown);
 #endif
 #ifdef EBOHOST_WITH_MATIO
-    if (format == "mat") return std::make_unique<MatSink>(path);
+    if (format == "mat") return std::make_unique<MatSink>(path, shown);
 #endif
     (void)format;
     (void)path;
+    (void)shown;
     return nullptr;
 }
 

@@ -96,7 +96,7 @@ bool Hdf5Sink::Begin(const ExportLayout &layout, std::string &error) {
     H5Eset_auto2(H5E_DEFAULT, nullptr, nullptr);  // failures are reported here
     file_ = H5Fcreate(path_.c_str(), H5F_ACC_TRUNC, H5P_DEFAULT, H5P_DEFAULT);
     if (file_ < 0) {
-        error = path_ + ": cannot create the HDF5 file";
+        error = shown_ + ": cannot create the HDF5 file";
         return false;
     }
     bool ok = true;
@@ -119,7 +119,7 @@ bool Hdf5Sink::Begin(const ExportLayout &layout, std::string &error) {
         ok = describe(set, c);
     }
     if (group >= 0) H5Gclose(group);
-    if (!ok || group < 0) error = path_ + ": cannot write the HDF5 file's layout";
+    if (!ok || group < 0) error = shown_ + ": cannot write the HDF5 file's layout";
     return ok && group >= 0;
 }
 
@@ -129,14 +129,14 @@ bool Hdf5Sink::Write(const double *time, const double *cells, size_t rows, size_
     for (size_t c = 1; c < datasets_.size() && ok; ++c)
         ok = Append(datasets_[c], rows_, cells + (c - 1) * stride, rows);
     rows_ += rows;
-    if (!ok) error = path_ + ": cannot write the HDF5 file";
+    if (!ok) error = shown_ + ": cannot write the HDF5 file";
     return ok;
 }
 
 bool Hdf5Sink::End(std::string &error) {
     const bool ok = file_ >= 0 && H5Fflush(file_, H5F_SCOPE_GLOBAL) >= 0;
     Close();
-    if (!ok) error = path_ + ": cannot write the HDF5 file";
+    if (!ok) error = shown_ + ": cannot write the HDF5 file";
     return ok;
 }
 

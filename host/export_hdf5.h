@@ -16,7 +16,9 @@ namespace ebohost {
 
 class Hdf5Sink : public ExportSink {
 public:
-    explicit Hdf5Sink(std::string path) : path_(std::move(path)) {}
+    // path: the file written; shown: its name in reports.
+    Hdf5Sink(std::string path, std::string shown)
+        : path_(std::move(path)), shown_(std::move(shown)) {}
     ~Hdf5Sink() override;
     bool Begin(const ExportLayout &layout, std::string &error) override;
     bool Write(const double *time, const double *cells, size_t rows, size_t stride,
@@ -26,7 +28,7 @@ public:
 private:
     void Close();
 
-    std::string path_;
+    std::string path_, shown_;
     int64_t file_ = -1;
     std::vector<int64_t> datasets_;  // the time, then each column
     uint64_t rows_ = 0;

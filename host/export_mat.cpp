@@ -1,6 +1,9 @@
 #include "export_mat.h"
 
 #include <matio.h>
+#ifdef EBOHOST_WITH_HDF5
+#include <hdf5.h>
+#endif
 
 #include <algorithm>
 #include <cstdint>
@@ -79,9 +82,12 @@ MatSink::~MatSink() {
 
 bool MatSink::Begin(const ExportLayout &layout, std::string &error) {
     layout_ = &layout;
+#ifdef EBOHOST_WITH_HDF5
+    H5Eset_auto2(H5E_DEFAULT, nullptr, nullptr);  // failures are reported here
+#endif
     mat_ = Mat_CreateVer(path_.c_str(), nullptr, MAT_FT_MAT73);
     if (mat_ == nullptr) {
-        error = path_ + ": cannot create the MAT file";
+        error = shown_ + ": cannot create the MAT file";
         return false;
     }
     std::vector<std::string> taken{"channels", "measurement"};
@@ -100,7 +106,7 @@ bool MatSink::Write(const double *time, const double *cells, size_t rows, size_t
         const int failed = var == nullptr || Mat_VarWriteAppend(mat_, var, MAT_COMPRESSION_NONE, 1);
         Mat_VarFree(var);
         if (failed) {
-            error = path_ + ": cannot write " + variables_[v] + " to the MAT file";
+            error = shown_ + ": cannot write " + variables_[v] + " to the MAT file";
             return false;
         }
     }
@@ -133,7 +139,7 @@ bool MatSink::End(std::string &error) {
     Mat_VarFree(measurement);
     const bool closed = Mat_Close(mat_) == 0;
     mat_ = nullptr;
-    if (!ok || !closed) error = path_ + ": cannot write the MAT file";
+    if (!ok || !closed) error = shown_ + ": cannot write the MAT file";
     return ok && closed;
 }
 

@@ -18,7 +18,9 @@ namespace ebohost {
 
 class MatSink : public ExportSink {
 public:
-    explicit MatSink(std::string path) : path_(std::move(path)) {}
+    // path: the file written; shown: its name in reports.
+    MatSink(std::string path, std::string shown)
+        : path_(std::move(path)), shown_(std::move(shown)) {}
     ~MatSink() override;
     bool Begin(const ExportLayout &layout, std::string &error) override;
     bool Write(const double *time, const double *cells, size_t rows, size_t stride,
@@ -26,7 +28,7 @@ public:
     bool End(std::string &error) override;
 
 private:
-    std::string path_;
+    std::string path_, shown_;
     _mat_t *mat_ = nullptr;
     const ExportLayout *layout_ = nullptr;
     std::vector<std::string> variables_;  // the time's, then each column's

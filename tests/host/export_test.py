@@ -100,6 +100,23 @@ class CsvTest(ExportCase):
                                    np.interp(time[inside], slow_times, slow)[ok], atol=1e-9)
 
 
+class UnwritableTest(ExportCase):
+    def test_a_file_that_cannot_be_made_is_named_once(self):
+        for extension, kind in (("csv", "cannot create the file"),
+                                ("h5", "cannot create the HDF5 file"),
+                                ("mat", "cannot create the MAT file")):
+            if {"h5": "hdf5"}.get(extension, extension) not in FORMATS:
+                continue
+            with self.subTest(extension):
+                out = os.path.join(self.dir, "no", "such", "dir", "out." + extension)
+                result = run("export", DEMO, "-o", out)
+                self.assertEqual(result.returncode, 1)
+                lines = result.stderr.decode().splitlines()
+                self.assertEqual(len(lines), 1, lines)
+                self.assertIn(out, lines[0])
+                self.assertIn(kind, lines[0])
+
+
 @unittest.skipUnless(h5py is not None and "hdf5" in FORMATS, "no HDF5 export")
 class Hdf5Test(ExportCase):
     def test_values_units_names_and_attributes(self):
