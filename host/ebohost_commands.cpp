@@ -342,7 +342,9 @@ const Command kCommands[] = {
      "      --decimal-comma    1,5 for 1.5 (the delimiter then defaults to ';')\n"
      "      --precision N      N significant digits (default: shortest exact form)\n"
      "      --resample STEP    evenly spaced rows STEP apart, from the first time\n"
-     "      --method M         linear (default) or hold (the last value before)",
+     "      --method M         linear (default) or hold (the last value before)\n"
+     "      --mat-version V    7.3 (default, appended in bounded memory) or 5 (read\n"
+     "                         by scipy and Octave too; holds one column at a time)",
      1, 1 << 20, RunExport, false, ExportOptions},
 #ifdef EBOHOST_WITH_CAIRO
     {"plot", "FILE CHANNEL... -o FILE.svg|FILE.png",

@@ -27,6 +27,7 @@ struct ExportRequest {
     int precision = 0;
     double step = 0.0;
     std::string method = "linear";
+    std::string matVersion = "7.3";
 };
 ExportRequest request;
 
@@ -86,6 +87,7 @@ void ExportOptions(CLI::App &command) {
     command.add_option("--precision", request.precision);
     command.add_option("--resample", request.step);
     command.add_option("--method", request.method);
+    command.add_option("--mat-version", request.matVersion);
 }
 
 int RunExport(CommandContext &ctx, const std::vector<std::string> &args) {
@@ -101,6 +103,9 @@ int RunExport(CommandContext &ctx, const std::vector<std::string> &args) {
                                     : "--format " + request.format + ": one of csv, hdf5, mat");
     if (format != "csv" && request.output.empty())
         return Fail(kExitUsage, "--format " + format + " writes a file: name it with -o FILE");
+    if (request.matVersion != "7.3" && request.matVersion != "5")
+        return Fail(kExitUsage, "--mat-version " + request.matVersion + ": 7.3 or 5");
+    if (format == "mat" && request.matVersion == "5") format = "mat5";
     if (format != "csv" && !ExportFormatAvailable(format))
         return Fail(kExitUsage, "this ebohost is built without " + format + " export");
     CsvStyle style;

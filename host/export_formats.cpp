@@ -14,7 +14,7 @@ bool ExportFormatAvailable(const std::string &format) {
     if (format == "hdf5") return true;
 #endif
 #ifdef EBOHOST_WITH_MATIO
-    if (format == "mat") return true;
+    if (format == "mat" || format == "mat5") return true;
 #endif
     (void)format;
     return false;
@@ -26,7 +26,8 @@ std::unique_ptr<ExportSink> MakeFileSink(const std::string &format, const std::s
     if (format == "hdf5") return std::make_unique<Hdf5Sink>(path, shown);
 #endif
 #ifdef EBOHOST_WITH_MATIO
-    if (format == "mat") return std::make_unique<MatSink>(path, shown);
+    if (format == "mat" || format == "mat5")
+        return std::make_unique<MatSink>(path, shown, format == "mat5");
 #endif
     (void)format;
     (void)path;

@@ -9,7 +9,7 @@
 
 namespace ebohost {
 
-// Whether format ("hdf5", "mat") is built into this ebohost.
+// Whether format ("hdf5", "mat", "mat5": MAT version 5) is built into this ebohost.
 bool ExportFormatAvailable(const std::string &format);
 // A sink writing format to the file at path, named shown in its reports.
 std::unique_ptr<ExportSink> MakeFileSink(const std::string &format, const std::string &path,

@@ -78,6 +78,7 @@ std::string MatlabName(const std::string &text, std::vector<std::string> &taken)
 
 MatSink::~MatSink() {
     if (mat_ != nullptr) Mat_Close(mat_);
+    if (blocks_ != nullptr) std::fclose(blocks_);
 }
 
 bool MatSink::Begin(const ExportLayout &layout, std::string &error) {
@@ -85,7 +86,11 @@ bool MatSink::Begin(const ExportLayout &layout, std::string &error) {
 #ifdef EBOHOST_WITH_HDF5
     H5Eset_auto2(H5E_DEFAULT, nullptr, nullptr);  // failures are reported here
 #endif
-    mat_ = Mat_CreateVer(path_.c_str(), nullptr, MAT_FT_MAT73);
+    mat_ = Mat_CreateVer(path_.c_str(), nullptr, version5_ ? MAT_FT_MAT5 : MAT_FT_MAT73);
+    if (version5_ && mat_ != nullptr && (blocks_ = std::tmpfile()) == nullptr) {
+        error = shown_ + ": no scratch file for the MAT file's columns";
+        return false;
+    }
     if (mat_ == nullptr) {
         error = shown_ + ": cannot create the MAT file";
         return false;
@@ -98,6 +103,14 @@ bool MatSink::Begin(const ExportLayout &layout, std::string &error) {
 
 bool MatSink::Write(const double *time, const double *cells, size_t rows, size_t stride,
                     std::string &error) {
+    if (version5_) {
+        bool ok = std::fwrite(time, sizeof(double), rows, blocks_) == rows;
+        for (size_t c = 0; c + 1 < variables_.size() && ok; ++c)
+            ok = std::fwrite(cells + c * stride, sizeof(double), rows, blocks_) == rows;
+        blockRows_.push_back(rows);
+        if (!ok) error = shown_ + ": cannot write the MAT file's scratch file";
+        return ok;
+    }
     for (size_t v = 0; v < variables_.size(); ++v) {
         size_t dims[2] = {rows, 1};
         const double *data = v == 0 ? time : cells + (v - 1) * stride;
@@ -113,7 +126,37 @@ bool MatSink::Write(const double *time, const double *cells, size_t rows, size_t
     return true;
 }
 
+// Each variable read back from the scratch file and written whole.
+bool MatSink::WriteColumns() {
+    size_t total = 0;
+    for (size_t rows : blockRows_) total += rows;
+    std::vector<double> column(total);
+    for (size_t v = 0; v < variables_.size(); ++v) {
+        long offset = 0;
+        size_t at = 0;
+        for (size_t rows : blockRows_) {
+            const long place = offset + static_cast<long>(v * rows * sizeof(double));
+            if (std::fseek(blocks_, place, SEEK_SET) != 0 ||
+                std::fread(column.data() + at, sizeof(double), rows, blocks_) != rows)
+                return false;
+            offset += static_cast<long>(variables_.size() * rows * sizeof(double));
+            at += rows;
+        }
+        size_t dims[2] = {total, 1};
+        matvar_t *var = Mat_VarCreate(variables_[v].c_str(), MAT_C_DOUBLE, MAT_T_DOUBLE, 2, dims,
+                                      column.data(), MAT_F_DONT_COPY_DATA);
+        const bool ok = var != nullptr && Mat_VarWrite(mat_, var, MAT_COMPRESSION_NONE) == 0;
+        Mat_VarFree(var);
+        if (!ok) return false;
+    }
+    return true;
+}
+
 bool MatSink::End(std::string &error) {
+    if (version5_ && !WriteColumns()) {
+        error = shown_ + ": cannot write the MAT file";
+        return false;
+    }
     const ExportLayout &layout = *layout_;
     const size_t n = layout.columns.size() + 1;
     matvar_t *channels = Struct("channels", n, {"name", "unit", "variable", "channel"});

@@ -21,6 +21,10 @@ try:
     import h5py
 except ImportError:  # the HDF5 and MAT cases need it
     h5py = None
+try:
+    import scipy.io
+except ImportError:  # the MAT version 5 case needs it
+    scipy = None
 
 EBOHOST = os.environ["EBOHOST_COMMAND"]
 ROOT = os.environ["EBODRIV_ROOT"]
@@ -166,6 +170,54 @@ class MatTest(ExportCase):
             self.assertEqual(names, ["Zeit", "Drehzahl", "Druck", "Temperatur"])
             self.assertEqual(units, ["s", "1/min", "bar", "°C"])
             self.assertEqual(text(f["measurement"]["description"][()]), "Demo-Messung Prüfstand 3")
+
+
+@unittest.skipUnless(scipy is not None and "mat" in FORMATS, "no MAT export")
+class Mat5Test(ExportCase):
+    def test_scipy_reads_values_units_names_and_attributes(self):
+        out = self.export(DEMO, "demo5.mat", "--mat-version", "5")
+        # MATLAB keeps characters as UTF-16 units; scipy decodes them as
+        # asked.
+        m = scipy.io.loadmat(out, uint16_codec="utf-16-le")
+        for index, variable in ((0, "time"), (1, "Drehzahl"), (2, "Druck"), (3, "Temperatur")):
+            _, values = channel_values(DEMO, index)
+            np.testing.assert_array_equal(m[variable].ravel(), values)
+        channels = m["channels"][0]
+        self.assertEqual([c["name"][0] for c in channels], ["Zeit", "Drehzahl", "Druck", "Temperatur"])
+        self.assertEqual([c["unit"][0] for c in channels], ["s", "1/min", "bar", "°C"])
+        self.assertEqual(m["measurement"][0, 0]["description"][0], "Demo-Messung Prüfstand 3")
+
+
+@unittest.skipUnless(h5py is not None and scipy is not None and {"hdf5", "mat"} <= FORMATS,
+                     "no HDF5 or MAT export")
+class ManyRowsTest(ExportCase):
+    """A table longer than one block of rows comes back whole and in order
+    from every file format (each writes block by block)."""
+
+    def test_rows_across_blocks(self):
+        n = 150001
+        ramp = (np.arange(n) % 30000 - 15000).astype("<i2")
+        ramp.tofile(os.path.join(self.dir, "ramp.i16"))
+        lines = ["#BEGINGLOBALHEADER", "1,WINDOWS test", "2,1.0", "#ENDGLOBALHEADER",
+                 "#BEGINCHANNELHEADER", "200,t", "202,s", "210,IMPLIZIT", "214,REAL64",
+                 "220,%d" % n, "240,0", "241,0.5", "#ENDCHANNELHEADER",
+                 "#BEGINCHANNELHEADER", "200,ramp", "202,V", "210,EXPLIZIT", "211,ramp.i16",
+                 "213,KANAL", "214,INT16", "220,%d" % n, "221,1", "#ENDCHANNELHEADER"]
+        path = os.path.join(self.dir, "ramp.dat")
+        with open(path, "w") as f:
+            f.write("\r\n".join(lines) + "\r\n")
+        readers = {
+            "h5": lambda out: (lambda f: (f["time"][()], f["channels"]["ramp"][()]))(h5py.File(out)),
+            "mat": lambda out: (lambda f: (f["time"][()].ravel(), f["ramp"][()].ravel()))(h5py.File(out)),
+            "mat5": lambda out: (lambda m: (m["time"].ravel(), m["ramp"].ravel()))(scipy.io.loadmat(out)),
+        }
+        for name, read in readers.items():
+            with self.subTest(name):
+                options = ["--mat-version", "5"] if name == "mat5" else []
+                out = self.export(path, "ramp." + {"mat5": "mat"}.get(name, name), *options)
+                time, values = read(out)
+                np.testing.assert_array_equal(time, np.arange(n) * 0.5)
+                np.testing.assert_array_equal(values, ramp.astype(float))
 
 
 class BoundedMemoryTest(ExportCase):
