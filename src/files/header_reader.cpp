@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <stdexcept>
 #include <string_view>
 #include <utility>
 
@@ -384,6 +385,25 @@ bool ParseHeader(TOASCIIFile &text, const std::string &directory, HeaderState &s
     if (!ParseGlobalHeader(text, state)) return false;
     ParseChannelHeaders(text, directory, state);
     return true;
+}
+
+void HeaderTexts::emplace_back(std::string_view text) {
+    constexpr size_t kFirstPiece = size_t(4) << 10, kLargestPiece = size_t(1) << 20;
+    if (text.size() > UINT32_MAX) throw std::length_error("text too long");
+    if (pieces_.empty() || pieceSize_ - used_ < text.size()) {
+        // Pieces grow, so that a header of a few comments takes little room
+        // and one of millions few pieces.
+        size_t size = pieces_.empty() ? kFirstPiece : std::min(pieceSize_ * 2, kLargestPiece);
+        size = std::max(size, text.size());
+        if (pieces_.size() >= UINT32_MAX) throw std::length_error("too many texts");
+        std::unique_ptr<char[]> piece(new char[size]);
+        pieces_.push_back(std::move(piece));
+        pieceSize_ = size;
+        used_ = 0;
+    }
+    places_.push_back(Place{uint32_t(pieces_.size() - 1), uint32_t(used_), uint32_t(text.size())});
+    if (!text.empty()) std::memcpy(pieces_.back().get() + used_, text.data(), text.size());
+    used_ += text.size();
 }
 
 TOEBOMatrix::TOEBOMatrix() = default;

@@ -27,10 +27,31 @@
 
 namespace EboFile {
 
-// Lists as long as the header has lines grow without moving what they hold,
-// so that a header of millions of comment lines never needs its lists twice
-// while they grow.
-using HeaderTexts = std::deque<std::string>;
+// Texts in order, as many as a header may have lines (its comment lines):
+// their bytes one after the other in pieces that grow to 1 MiB (a longer text
+// gets a piece of its own), each text found by its place. A text costs its
+// bytes and 12 more, and the list grows without moving what it holds, so a
+// header of millions of comment lines never needs its texts twice.
+class HeaderTexts {
+public:
+    void emplace_back(std::string_view text);
+    size_t size() const { return places_.size(); }
+    bool empty() const { return places_.empty(); }
+    // Valid while the list lives.
+    std::string_view operator[](size_t i) const {
+        const Place &place = places_[i];
+        return std::string_view(pieces_[place.piece].get() + place.offset, place.length);
+    }
+
+private:
+    struct Place {
+        uint32_t piece, offset, length;
+    };
+    std::deque<Place> places_;
+    std::vector<std::unique_ptr<char[]>> pieces_;
+    size_t pieceSize_ = 0;  // of the last piece
+    size_t used_ = 0;       // bytes of the last piece in use
+};
 
 // Everything one header text yields. A load parses into a fresh HeaderState
 // and replaces the reader's only when the parse succeeded, so a failed

@@ -368,6 +368,29 @@ std::string ChannelHeaderText(const std::string &globalLines, const std::string 
            "#BEGINCHANNELHEADER\r\n" + channelLines + "#ENDCHANNELHEADER\r\n";
 }
 
+// Comment texts are kept one after the other in pieces that grow: texts of
+// every length, empty ones and one longer than any piece among them, each
+// comes back whole and in order, and the names apart from them.
+TEST(Comments, EveryTextWholeInOrderAcrossThePiecesTheyAreKeptIn) {
+    std::vector<std::string> comments;
+    std::string lines;
+    for (size_t i = 0; i < 20000; ++i) {
+        std::string text = i == 7001 ? std::string(size_t(3) << 19, 'L')
+                                     : std::string(i % 53, char('a' + i % 26)) + std::to_string(i);
+        if (i % 1000 == 999) text.clear();
+        comments.push_back(text);
+        lines += "102," + text + "\r\n";
+        if (i % 5000 == 0) lines += "106,name " + std::to_string(i) + "\r\n";
+    }
+    ScratchDir dir;
+    auto m = Open(dir.Write("comments.dat", ChannelHeaderText(lines, "")));
+    ASSERT_TRUE(m);
+    ASSERT_EQ(m->GetDataSetCommentCount(), int(comments.size()));
+    for (size_t i = 0; i < comments.size(); ++i) ASSERT_EQ(Comment(*m, int(i)), comments[i]) << i;
+    EXPECT_EQ(CommentName(*m, 3), "name 15000");
+    EXPECT_EQ(CommentName(*m, 4), "<none>");
+}
+
 struct KeyCase {
     const char *lines;  // channel key lines, each ended by CR LF
     const char *field;
