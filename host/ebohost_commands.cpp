@@ -13,6 +13,8 @@
 #endif
 #include "value_format.h"
 
+#include <CLI/CLI.hpp>
+
 #include <charconv>
 #include <cstdio>
 
@@ -302,6 +304,17 @@ int RunResolve(CommandContext &ctx, const std::vector<std::string> &args) {
 int RunPlotMissing(CommandContext &, const std::vector<std::string> &) {
     return Fail(kExitUsage, "this ebohost is built without plot (cairo): Linux builds have it");
 }
+// plot's options taken, so that a plot command line is answered as above.
+void PlotMissingOptions(CLI::App &command) {
+    static std::string output;
+    static double from = 0.0, to = 0.0;
+    static int width = 0, height = 0;
+    command.add_option("-o,--output", output);
+    command.add_option("--from", from);
+    command.add_option("--to", to);
+    command.add_option("--width", width);
+    command.add_option("--height", height);
+}
 #endif
 
 const Command kCommands[] = {
@@ -358,7 +371,7 @@ const Command kCommands[] = {
 #else
     {"plot", "FILE CHANNEL... -o FILE.svg|FILE.png",
      "draws channels into a picture: in Linux builds only (it needs cairo)", 0, 1 << 20,
-     RunPlotMissing},
+     RunPlotMissing, false, PlotMissingOptions},
 #endif
     {"param", "FILE REQUEST|METHOD",
      "send the parameter REQUEST, or call METHOD (FileNameGet, FilePathGet,\n"
