@@ -185,7 +185,28 @@ int ReadCommonNumber(const char *p, const char *end, double &value,
 
 }  // namespace
 
-bool ReadMmeSampleLine(const char *p, const char *end, double &value, const char *&next) {
+namespace {
+
+// The number of a sample line in another form than the common one, such as
+// a very small or very large number: the whole line up to its end must be
+// what from_chars reads, as the general way reads it then. stop: behind it.
+[[gnu::noinline]] bool ReadOtherNumber(const char *p, const char *end, double &value,
+                                       const char *&stop) {
+    stop = p;
+    while (stop < end && kByteKinds[static_cast<unsigned char>(*stop)] == kNumberByte &&
+           *stop != ' ' && *stop != '\t')
+        ++stop;
+    const char *digits = p + (*p == '-' || *p == '+' ? 1 : 0);
+    if (digits == stop || !(platform::IsDigitAscii(*digits) || *digits == '.')) return false;
+    double v;
+    auto result = std::from_chars(digits, stop, v, std::chars_format::general);
+    if (result.ec != std::errc() || result.ptr != stop) return false;
+    value = *p == '-' ? -v : v;
+    return true;
+}
+
+// ReadMmeSampleLine, kept small so that the loop over a run of lines holds it.
+inline bool SampleLine(const char *p, const char *end, double &value, const char *&next) {
     // Not a key line, no blank to trim: the line's number starts at p.
     const char c = *p;
     if (!(platform::IsDigitAscii(c) || c == '-' || c == '+' || c == '.')) return false;
@@ -193,19 +214,7 @@ bool ReadMmeSampleLine(const char *p, const char *end, double &value, const char
     double v;
     const int common = ReadCommonNumber(p, end, v, &stop);
     if (common == -1) {
-        // Another form, such as a very small or very large number: the whole
-        // line up to its end must be what from_chars reads, as the general
-        // way reads it then.
-        stop = p;
-        while (stop < end && kByteKinds[static_cast<unsigned char>(*stop)] == kNumberByte &&
-               *stop != ' ' && *stop != '\t')
-            ++stop;
-        const bool negative = c == '-';
-        const char *digits = p + (c == '-' || c == '+' ? 1 : 0);
-        if (digits == stop || !(platform::IsDigitAscii(*digits) || *digits == '.')) return false;
-        auto result = std::from_chars(digits, stop, v, std::chars_format::general);
-        if (result.ec != std::errc() || result.ptr != stop) return false;
-        if (negative) v = -v;
+        if (!ReadOtherNumber(p, end, v, stop)) return false;
     } else if (common != 1) {
         return false;
     }
@@ -221,11 +230,18 @@ bool ReadMmeSampleLine(const char *p, const char *end, double &value, const char
     return true;
 }
 
+}  // namespace
+
+bool ReadMmeSampleLine(const char *p, const char *end, double &value, const char *&next) {
+    return SampleLine(p, end, value, next);
+}
+
 size_t ReadMmeSampleLines(const char *p, const char *end, size_t room, double *values,
                           const char *&next) {
     size_t n = 0;
     next = p;
-    while (n < room && next < end && ReadMmeSampleLine(next, end, values[n], next)) ++n;
+    double v;
+    while (n < room && next < end && SampleLine(next, end, v, next)) values[n++] = v;
     return n;
 }
 
