@@ -205,7 +205,8 @@ namespace {
     return true;
 }
 
-// ReadMmeSampleLine, kept small so that the loop over a run of lines holds it.
+// One line of a run of ReadMmeSampleLines, kept small so that its loop
+// holds it.
 inline bool SampleLine(const char *p, const char *end, double &value, const char *&next) {
     // Not a key line, no blank to trim: the line's number starts at p.
     const char c = *p;
@@ -231,10 +232,6 @@ inline bool SampleLine(const char *p, const char *end, double &value, const char
 }
 
 }  // namespace
-
-bool ReadMmeSampleLine(const char *p, const char *end, double &value, const char *&next) {
-    return SampleLine(p, end, value, next);
-}
 
 size_t ReadMmeSampleLines(const char *p, const char *end, size_t room, double *values,
                           const char *&next) {

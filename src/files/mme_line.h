@@ -50,17 +50,13 @@ bool ReadMmeLine(LineSource &source, MmeLine &out);
 // "+", D/d exponent as e, a lone sign or point as 0.0) in a small buffer.
 bool MmeDataLineNumber(std::string_view line, double &value);
 
-// The common data line, read straight from the bytes of a file: a number in
-// its usual form right at p, its line ending right behind it with LF or
-// CR LF, before end. Then value is what MmeDataLineNumber gives for that
-// line, and next is the start of the line after it. False for any other
-// line (nothing is set): the caller splits it off and reads it the general
-// way.
-bool ReadMmeSampleLine(const char *p, const char *end, double &value, const char *&next);
-
-// ReadMmeSampleLine for the lines from p on, as long as they are of that
-// form, at most room of them: their numbers into values, next behind the
-// last one read; the answer is how many were read.
+// The common data lines, read straight from the bytes of a file: from p on,
+// as long as each line is a number in its usual form right at its start,
+// ended right behind it with LF or CR LF before end, at most room of them.
+// Their numbers (what MmeDataLineNumber gives for each line) go to values,
+// next to the start of the line after the last one read; the answer is how
+// many were read. The caller splits any other line off and reads it the
+// general way.
 size_t ReadMmeSampleLines(const char *p, const char *end, size_t room, double *values,
                           const char *&next);
 
