@@ -139,9 +139,18 @@ GlobalParse ParseGlobalOnce(TOASCIIFile &text, HeaderState &state) {
         state.globalTexts.assign(20, "  ");
         while (text.TakeLine(line)) {
             if (StartsWith(line, "#ENDGLOBALHEADER")) return GlobalParse::Done;
-            size_t comma = line.find(',');
-            if (comma == std::string_view::npos || comma < 1) continue;
-            int32_t key = ConvertLongPrefix(line.substr(0, comma));
+            // Mostly a few digits and the comma right after them; the number
+            // is then the one ConvertLongPrefix reads before that comma.
+            size_t digits = 0;
+            int32_t key = 0;
+            while (digits < line.size() && digits < 9 && platform::IsDigitAscii(line[digits]))
+                key = key * 10 + (line[digits++] - '0');
+            size_t comma = digits;
+            if (digits == 0 || digits == line.size() || line[digits] != ',') {
+                comma = line.find(',');
+                if (comma == std::string_view::npos || comma < 1) continue;
+                key = ConvertLongPrefix(line.substr(0, comma));
+            }
             if (ApplyGlobalKey(text, key, line.substr(comma + 1), state))
                 return GlobalParse::Restart;
         }
