@@ -12,6 +12,7 @@ struct MemoryFiles::Content {
     int64_t failFrom = std::numeric_limits<int64_t>::max();
     int64_t readLimit = std::numeric_limits<int64_t>::max();
     int64_t claimedSize = -1;  // -1: the size of the bytes
+    int64_t modified = 0;      // the number of the Put that wrote the bytes
 
     int64_t Size() const {
         return claimedSize >= 0 ? claimedSize : static_cast<int64_t>(bytes.size());
@@ -23,6 +24,7 @@ public:
     explicit OpenedFile(std::shared_ptr<Content> content) : content_(std::move(content)) {}
 
     int64_t Size() const override { return content_->Size(); }
+    int64_t ModifiedTime() const override { return content_->modified; }
 
     bool Seek(int64_t offset) override {
         if (offset < 0) return false;
@@ -61,6 +63,7 @@ void MemoryFiles::Put(const std::string &path, std::string_view bytes) {
     Content &c = *Entry(path);
     c.bytes.assign(bytes.data(), bytes.size());
     c.present = true;
+    c.modified = ++writes_;
 }
 
 void MemoryFiles::Remove(const std::string &path) {

@@ -23,7 +23,8 @@ public:
     ~MemoryFiles() override;
 
     // Writes path anew with bytes. Like a file written in place, a file
-    // already open from path sees the new bytes; the faults set for path stay.
+    // already open from path sees the new bytes and a new modification time
+    // (the number of the write); the faults set for path stay.
     void Put(const std::string &path, std::string_view bytes);
     // Removes path; a file open from it keeps its bytes, as on POSIX.
     void Remove(const std::string &path);
@@ -55,6 +56,7 @@ private:
 
     std::map<std::string, std::shared_ptr<Content>> files_;  // also paths with faults only
     std::set<std::string> directories_;
+    int64_t writes_ = 0;
 };
 
 // Installs a provider for the life of the object and then puts back the one

@@ -69,7 +69,9 @@ TEST_F(MemoryFilesTest, OpenFileSeesARewriteButNotARemoval) {
     files.Put(path, "old bytes");
     InputFile file;
     ASSERT_TRUE(file.Open(path));
+    const int64_t before = file.ModifiedTime();
     files.Put(path, "new");  // written anew in place
+    EXPECT_NE(file.ModifiedTime(), before);
     char buffer[16] = {};
     EXPECT_EQ(file.Size(), 3);
     EXPECT_EQ(file.Read(buffer, sizeof buffer), 3);
