@@ -6,16 +6,16 @@ namespace fuzz {
 
 namespace {
 
-// One set of files for the process, emptied for each input; the map keeps
-// its nodes' memory from input to input as little as the allocator allows.
-platform::MemoryFiles &TheFiles() {
+// One set of files for the process, emptied for each input.
+platform::MemoryFiles &EmptiedFiles() {
     static platform::MemoryFiles files;
+    files.Clear();
     return files;
 }
 
 }  // namespace
 
-InputFiles::InputFiles() : files_((TheFiles().Clear(), TheFiles())), use_(files_) {}
+InputFiles::InputFiles() : files_(EmptiedFiles()), use_(files_) {}
 
 const std::string &InputFiles::Directory() {
     // Absolute as the readers make the paths they are given, with the

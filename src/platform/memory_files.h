@@ -47,9 +47,8 @@ public:
     bool QueryStatus(const std::string &path, FileStatus &status) override;
     std::unique_ptr<File> Open(const std::string &path) override;
 
-    struct Content;  // the bytes and faults of one path
-
 private:
+    struct Content;  // the bytes and faults of one path
     class OpenedFile;
     std::shared_ptr<Content> &Entry(const std::string &path);
     bool IsDirectory(const std::string &path) const;
