@@ -19,9 +19,11 @@ InputFiles::InputFiles() : files_(EmptiedFiles()), use_(files_) {}
 
 const std::string &InputFiles::Directory() {
     // Absolute as the readers make the paths they are given, with the
-    // platform's own separator, so the names they build beside a file match.
+    // platform's own separator, so the names they build beside a file match;
+    // from the root, so that no path of the machine (the current directory)
+    // reaches the readers' answers and from them the fuzzers' inputs.
     static const std::string directory = [] {
-        std::string d = platform::FullPathOf("ebodriv-fuzz-input/x");
+        std::string d = platform::FullPathOf("/ebodriv-fuzz-input/x");
         d.pop_back();
         return d;
     }();
