@@ -6,9 +6,10 @@
 // reference host's services, loaded by path. Target: within 3 times the
 // line scan.
 //
-// Header text of any shape: the reader's LoadFile on headers made of empty
-// channel sections, of bare line ends and of comment lines. Target: at least
-// 200 MB/s of text each; the line scan is printed beside them.
+// Header text of any shape: the reader's LoadFile, and the open through the
+// exports, on headers made of empty channel sections, of bare line ends and
+// of comment lines. Target: at least 200 MB/s of text each; the line scan is
+// printed beside them.
 //
 // The files are written into a directory of their own in the temporary
 // directory ($TMPDIR) and deleted at the end.
@@ -190,6 +191,10 @@ void Register() {
         benchmark::RegisterBenchmark((std::string("BM_ReaderLoad/") + name).c_str(),
                                      BM_ReaderLoad, std::string(name))
             ->Unit(benchmark::kMillisecond);
+        // What a host waits for: the reader's load and the driver's own work.
+        benchmark::RegisterBenchmark((std::string("BM_OpenThroughExports/") + name).c_str(),
+                                     BM_OpenThroughExports, std::string(name))
+            ->Unit(benchmark::kMillisecond);
     }
 }
 
@@ -220,14 +225,16 @@ int main(int argc, char **argv) {
             std::printf("%s: open of 100,000 / of 10,000 channels: %.1f (linear: 10)\n", kind,
                         open100k / open10k);
         for (const char *name : kShapes) {
-            double load = time(std::string("BM_ReaderLoad/") + name);
             double scan = time(std::string("BM_LineScan/") + name);
-            if (load <= 0) continue;
-            // The times are in the unit asked for, milliseconds.
-            double mbPerSecond = double(TheFiles().bytes[name]) / 1e6 / (load / 1e3);
-            std::printf("%s, %s: %.0f MB/s of header text (target >= 200) %s; load / line scan: %.2f\n",
-                        kind, name, mbPerSecond, mbPerSecond >= 200 ? "met" : "MISSED",
-                        scan > 0 ? load / scan : 0.0);
+            for (const char *way : {"BM_ReaderLoad/", "BM_OpenThroughExports/"}) {
+                double load = time(std::string(way) + name);
+                if (load <= 0) continue;
+                // The times are in the unit asked for, milliseconds.
+                double mbPerSecond = double(TheFiles().bytes[name]) / 1e6 / (load / 1e3);
+                std::printf("%s, %s%s: %.0f MB/s of header text (target >= 200) %s; / line scan: %.2f\n",
+                            kind, way + 3, name, mbPerSecond, mbPerSecond >= 200 ? "met" : "MISSED",
+                            scan > 0 ? load / scan : 0.0);
+            }
         }
     }
     return 0;

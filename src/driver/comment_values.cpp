@@ -14,13 +14,11 @@ using Source = const ValueSource &;
 // A position without an entry (neither name nor text, or beyond the table)
 // has an empty name and an empty text.
 std::string NameOf(Source s, int32_t p) {
-    auto entry = s.comments.find(p);
-    return entry == s.comments.end() ? std::string() : entry->second.first;
+    return s.comments.NameOf(p);
 }
 
 std::string TextOf(Source s, int32_t p) {
-    auto entry = s.comments.find(p);
-    return entry == s.comments.end() ? std::string() : entry->second.second;
+    return s.comments.TextOf(p);
 }
 
 constexpr ValueShape kSingle = ValueShape::Single;

@@ -2,6 +2,7 @@
 // name-mapping environment first; what it declines is answered for the six
 // application entities, counted and listed in portions: a number to skip, a
 // maximum, and keys of instances to leave out.
+#include <algorithm>
 #include <cstdint>
 #include <vector>
 
@@ -15,12 +16,10 @@ namespace driver {
 namespace {
 
 // The comments that count as instances: the consecutive positions from 0 on
-// for which the reader has a comment text.
+// for which the reader has a comment text, which are the positions below its
+// comment count.
 int32_t ConsecutiveCommentCount(EboFile::TOMeasMatrix &reader) {
-    int32_t c = 0;
-    std::string text;
-    while (c < INT32_MAX && reader.GetDataSetComment(c, text)) ++c;
-    return c;
+    return std::max(0, reader.GetDataSetCommentCount());
 }
 
 }  // namespace

@@ -1,5 +1,7 @@
 #include "driver/meas_file_driver.h"
 
+#include <utility>
+
 #include "files/file_path.h"
 #include "platform/numeric_locale.h"
 #include "plugin/status.h"
@@ -34,7 +36,7 @@ void ToMeasFileDriver::Initialize(DriverStatus *status) {
     if (filePath_.empty()) {
         plugin::SetCode(status, EBODRIV_FILE_ERROR);
     } else {
-        std::unique_ptr<EboFile::TOMeasMatrix> reader = EboFile::CreateMeasMatrix(filePath_);
+        std::shared_ptr<EboFile::TOMeasMatrix> reader = EboFile::CreateMeasMatrix(filePath_);
         if (!reader) {
             reader_.reset();
             plugin::SetCode(status, EBODRIV_FILE_ERROR);
@@ -47,10 +49,10 @@ void ToMeasFileDriver::Initialize(DriverStatus *status) {
                 plugin::SetCode(status, EBODRIV_FILE_ERROR);
                 return;  // parameter methods are not registered after a failed load
             }
-            CommentTable comments = ReadCommentTable(*reader);
+            CommentTable comments(reader);
             std::string title = FileTitleOf(filePath_);
             reader_ = std::move(reader);
-            comments_.swap(comments);
+            comments_ = std::move(comments);
             fileTitle_.swap(title);
             plugin::SetCode(status, EBODRIV_OK);
         }
@@ -73,12 +75,12 @@ bool ToMeasFileDriver::Refresh() {
     // the same path, which replaces the current one only when it and its
     // comment table are complete: a reload that fails, also for lack of
     // memory, leaves the old header, channels and comments whole.
-    std::unique_ptr<EboFile::TOMeasMatrix> fresh =
+    std::shared_ptr<EboFile::TOMeasMatrix> fresh =
         EboFile::CreateMeasMatrix(reader_->GetFileName());
     if (!fresh || !fresh->LoadFile(true)) return false;
-    CommentTable comments = ReadCommentTable(*fresh);
+    CommentTable comments(fresh);
     reader_ = std::move(fresh);
-    comments_.swap(comments);
+    comments_ = std::move(comments);
     return true;
 }
 

@@ -71,7 +71,8 @@ private:
     // What the attribute values are read from; only while a reader is open.
     ValueSource Source() { return {*reader_, index_, noValues_, comments_, filePath_, fileTitle_}; }
 
-    std::unique_ptr<EboFile::TOMeasMatrix> reader_;
+    // Shared with the comment table made for it, which may outlive it.
+    std::shared_ptr<EboFile::TOMeasMatrix> reader_;
     std::string filePath_;
     std::string fileTitle_;
     xml::TOCallbackRegistry parameterMethods_;

@@ -1,6 +1,7 @@
 // The attribute values of the measurement (EBOMatrix): global header
 // properties, its date and time read with the header's own time format, and
 // the relation lists to its channels, submatrices and data-set comments.
+#include <algorithm>
 #include <cstdint>
 #include <vector>
 
@@ -84,15 +85,14 @@ void CommentReferencesGet(Source s, int32_t, ToValueDa *value, DriverStatus *sta
     const int64_t start = value->start;
     const int64_t requested = value->requested;
     if (start < 1) return;
-    plugin::PendingIds handles(s.comments.size());
-    int64_t skip = start - 1;
-    for (const auto &[position, entry] : s.comments) {
-        if (static_cast<int64_t>(handles.Size()) >= requested) break;
-        if (skip > 0) {
-            --skip;
-            continue;
-        }
-        const std::string &name = entry.first;
+    const int64_t entries = s.comments.Size();
+    const int64_t first = start - 1;
+    const int64_t end =
+        first + std::min(std::max<int64_t>(requested, 0), std::max<int64_t>(entries - first, 0));
+    plugin::PendingIds handles(static_cast<size_t>(end - first));
+    for (int64_t k = first; k < end; ++k) {
+        const int32_t position = s.comments.PositionOf(static_cast<int32_t>(k));
+        const std::string name = s.comments.NameOf(position);
         const std::string instanceName =
             name.empty() ? "Comment" + std::to_string(static_cast<int64_t>(position) + 1) : name;
         // A failing id is delivered as the empty handle; its code stays.
@@ -106,7 +106,7 @@ int32_t ChannelCount(Source s, int32_t) {
 }
 
 int32_t CommentCount(Source s, int32_t) {
-    return static_cast<int32_t>(s.comments.size());
+    return s.comments.Size();
 }
 
 constexpr ValueShape kSingle = ValueShape::Single;

@@ -5,9 +5,9 @@
 #pragma once
 
 #include <cstdint>
-#include <map>
+#include <memory>
 #include <string>
-#include <utility>
+#include <vector>
 
 #include "driver/instance_index.h"
 #include "files/meas_matrix.h"
@@ -16,12 +16,37 @@
 
 namespace driver {
 
-// comment position -> (comment name, comment text)
-using CommentTable = std::map<int32_t, std::pair<std::string, std::string>>;
+// The data-set comments of a loaded file: every comment position whose name
+// or text is not empty, in order of position. Names and texts are read from
+// the reader the table was made for, which the table keeps alive: a header of
+// millions of comments holds them once, and a failed load that replaces the
+// driver's reader leaves the comments those of the last good one. Which
+// positions are empty is found the first time the entries are counted or
+// listed, so opening a file reads no comment twice.
+class CommentTable {
+public:
+    CommentTable() = default;
+    explicit CommentTable(std::shared_ptr<EboFile::TOMeasMatrix> reader);
 
-// The comment table of a loaded file: every comment position whose name or
-// text is not empty.
-CommentTable ReadCommentTable(EboFile::TOMeasMatrix &reader);
+    // Name and text of position p; empty for a position without an entry.
+    std::string NameOf(int32_t p) const;
+    std::string TextOf(int32_t p) const;
+    // The number of entries.
+    int32_t Size() const;
+    // The position of entry k, 0 <= k < Size().
+    int32_t PositionOf(int32_t k) const;
+
+private:
+    // Fills empty_ once.
+    void FindEmptyPositions() const;
+
+    std::shared_ptr<EboFile::TOMeasMatrix> reader_;
+    int32_t count_ = 0;  // comment positions of the reader
+    mutable bool scanned_ = false;
+    // The positions below count_ with neither name nor text, ascending: in a
+    // real header few or none.
+    mutable std::vector<int32_t> empty_;
+};
 
 struct ValueSource {
     EboFile::TOMeasMatrix &reader;

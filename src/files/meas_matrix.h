@@ -21,6 +21,8 @@ public:
     virtual bool SetFileName(const std::string &path) = 0;
     virtual std::string GetFileName() = 0;
     virtual bool LoadFile(bool headerOnly) = 0;
+    // Data-set comments: GetDataSetComment answers true exactly for the
+    // positions 0 ... GetDataSetCommentCount() - 1.
     virtual bool GetDataSetComment(int i, std::string &text) = 0;
     virtual bool GetDataSetCommentName(int i, std::string &text) = 0;
     virtual int GetDataSetCommentCount() = 0;

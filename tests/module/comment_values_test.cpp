@@ -77,5 +77,27 @@ TEST_F(CommentValuesTest, RefreshShowsTheChangedHeaderAtTheSamePositions) {
     EXPECT_EQ(Text(d, id.get(), "description"), "new text");
 }
 
+TEST_F(CommentValuesTest, AFailedInitializeKeepsTheCommentsOfTheLastGoodLoad) {
+    // The comment list and the texts stay those of the header last read,
+    // with an empty entry left out, although the file now holds no header.
+    ScratchMeasurement m;
+    const std::string path =
+        m.WriteHeader({"102,first", "106,One", "102,", "102,third"}, {});
+    Driver d;
+    ASSERT_EQ(d.Open(path), EBODRIV_OK);
+    OwnedId id = InstanceAt(d, "DataSetComment", 2);
+    OwnedId measurement = InstanceAt(d, "EBOMatrix", 0);
+
+    m.WriteData("measurement.dat", "no header here\r\n");
+    EXPECT_EQ(d.Open(path), EBODRIV_FILE_ERROR);
+    EXPECT_EQ(Text(d, id.get(), "description"), "third");
+    ValueRecord list("dataset_comments", 1, 10);
+    EXPECT_EQ(GetValues(d, measurement.get(), list), EBODRIV_OK);
+    ASSERT_EQ(list.count(), 2);
+    EXPECT_EQ(InstanceName(list.Id(0)), "One");
+    EXPECT_EQ(InstanceName(list.Id(1)), "Comment3");
+    EXPECT_EQ(list.Id(1)->key, id->key);
+}
+
 }  // namespace
 }  // namespace ebotest
