@@ -1,4 +1,5 @@
 #include "ebohost_file_check.h"
+#include "text_encoding.h"
 
 #include <algorithm>
 #include <cctype>
@@ -13,13 +14,8 @@ namespace fs = std::filesystem;
 
 constexpr size_t kSampleBytes = 64 * 1024;  // what is looked at of a measurement file
 
-std::string Lower(std::string text) {
-    for (char &c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return text;
-}
-
 std::string Extension(const std::string &path) {
-    return Lower(fs::path(path).extension().string());
+    return LowerAscii(fs::path(path).extension().string());
 }
 
 // The start of the file.
@@ -78,7 +74,7 @@ bool HasChannelCount(const std::string &text) {
     while (begin < text.size()) {
         size_t end = text.find('\n', begin);
         if (end == std::string::npos) end = text.size();
-        const std::string line = Lower(text.substr(begin, std::min<size_t>(end - begin, 28)));
+        const std::string line = LowerAscii(text.substr(begin, std::min<size_t>(end - begin, 28)));
         if (line.compare(0, 18, "number of channels") == 0 &&
             line.find_first_not_of(' ', 18) == std::string::npos)
             return true;
@@ -122,7 +118,7 @@ int64_t FormatWidth(const std::string &format) {
     } formats[] = {{"int16", 2},  {"int32", 4},  {"word8", 1},   {"word16", 2},
                    {"word32", 4}, {"twoc12", 2}, {"twoc16", 2},  {"real32", 4},
                    {"real48", 6}, {"real64", 8}, {"msreal32", 4}};
-    const std::string name = Lower(format);
+    const std::string name = LowerAscii(format);
     for (const auto &f : formats)
         if (name == f.name) return f.width;
     return 0;

@@ -1,5 +1,7 @@
 #include "ebohost_model.h"
 
+#include "text_encoding.h"
+
 #include <cctype>
 #include <fstream>
 #include <sstream>
@@ -174,9 +176,7 @@ std::string ApplicationModel::BaseOf(const std::string &name) const {
         const ModelEntity *e = Find(current);
         if (e == nullptr) {
             if (FindBase(current) == nullptr) return std::string();
-            std::string lower;
-            for (char c : current) lower += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-            return lower;
+            return LowerAscii(current);
         }
         current = e->supertype;
     }

@@ -7,6 +7,7 @@
 #include "export_csv.h"
 #include "export_formats.h"
 #include "export_table.h"
+#include "text_encoding.h"
 
 #include <CLI/CLI.hpp>
 
@@ -31,15 +32,9 @@ struct ExportRequest {
 };
 ExportRequest request;
 
-std::string Lower(std::string text) {
-    for (char &c : text)
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    return text;
-}
-
 // The format a file name's extension names; empty for none known.
 std::string FormatOfName(const std::string &path) {
-    const std::string ext = Lower(std::filesystem::path(path).extension().string());
+    const std::string ext = LowerAscii(std::filesystem::path(path).extension().string());
     if (ext == ".csv" || ext == ".txt") return "csv";
     if (ext == ".h5" || ext == ".hdf5" || ext == ".hdf") return "hdf5";
     if (ext == ".mat") return "mat";
@@ -92,7 +87,7 @@ void ExportOptions(CLI::App &command) {
 
 int RunExport(CommandContext &ctx, const std::vector<std::string> &args) {
     // The options first: a wrong one is refused before any file is opened.
-    std::string format = Lower(request.format);
+    std::string format = LowerAscii(request.format);
     if (format.empty()) format = request.output.empty() ? "csv" : FormatOfName(request.output);
     if (format == "h5") format = "hdf5";
     if (format != "csv" && format != "hdf5" && format != "mat")

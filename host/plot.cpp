@@ -3,6 +3,7 @@
 #include "ebohost_attributes.h"
 #include "ebohost_channel.h"
 #include "ebohost_file_check.h"
+#include "text_encoding.h"
 #include "time_base.h"
 #include "value_format.h"
 
@@ -154,8 +155,7 @@ void PlotOptions(CLI::App &command) {
 }
 
 int RunPlot(CommandContext &ctx, const std::vector<std::string> &args) {
-    std::string ext = std::filesystem::path(request.output).extension().string();
-    for (char &c : ext) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    const std::string ext = LowerAscii(std::filesystem::path(request.output).extension().string());
     if (request.output.empty()) return Fail(kExitUsage, "plot writes a picture: name it with -o FILE.svg or FILE.png");
     if (ext != ".svg" && ext != ".png")
         return Fail(kExitUsage, "-o " + request.output + ": a .svg or .png file");

@@ -8,6 +8,9 @@
 
 namespace ebohost {
 
+// text with the ASCII letters in lower case; other bytes as they are.
+std::string LowerAscii(std::string text);
+
 // One source code page and its conversion to UTF-8: iconv on Linux,
 // MultiByteToWideChar on Windows.
 class TextEncoding {

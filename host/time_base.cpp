@@ -1,5 +1,6 @@
 #include "time_base.h"
 
+#include "text_encoding.h"
 #include "value_format.h"
 
 #include <algorithm>
@@ -17,11 +18,6 @@ std::string Trim(const std::string &text) {
     if (begin == std::string::npos) return std::string();
     const size_t end = text.find_last_not_of(" \t\r\n");
     return text.substr(begin, end - begin + 1);
-}
-
-std::string Lower(std::string text) {
-    for (char &c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return text;
 }
 
 // The number a key line's value starts with: the text before the first
@@ -54,7 +50,7 @@ bool ReadChannelFileTiming(const std::string &path, double &start, double &inter
         if (Trim(line).empty()) continue;
         // The header ends at the first line that does not start with a letter.
         if (!std::isalpha(static_cast<unsigned char>(line[0]))) break;
-        const std::string key = Lower(Trim(line.substr(0, 28)));
+        const std::string key = LowerAscii(Trim(line.substr(0, 28)));
         const std::string value = line.size() > 29 ? line.substr(29) : std::string();
         if (key == "time of first sample") haveStart = KeyNumber(value, start);
         if (key == "sampling interval") haveInterval = KeyNumber(value, interval);
