@@ -11,6 +11,7 @@
 #include <climits>
 #include <cmath>
 #include <new>
+#include <stdexcept>
 
 #include "files/channel_value_reader.h"
 #include "files/header_reader.h"
@@ -107,14 +108,22 @@ ValueExtent ImplicitExtent(double start, double increment, int64_t from, int64_t
 }
 
 // Keeps the extents of all of a channel's values in its record, so that later
-// extent requests read no file.
-void KeepExtent(const ExtentAccumulator &extent, ChannelHeader &channel) {
+// extent requests read no file. The scan extent goes to the side table; when
+// there is no memory for its entry it is not kept, and a later whole-channel
+// request scans the values again.
+void KeepExtent(const ExtentAccumulator &extent, HeaderState &header, ChannelHeader &channel) {
     channel.minimum = extent.Values().minimum;
     channel.maximum = extent.Values().maximum;
     channel.extentComputed = true;
-    channel.scanMinimum = extent.Scan().minimum;
-    channel.scanMaximum = extent.Scan().maximum;
-    channel.scanExtentKnown = true;
+    channel.scanExtentKnown = false;
+    try {
+        ChannelExtras &extras = header.ExtrasFor(channel);
+        extras.scanMinimum = extent.Scan().minimum;
+        extras.scanMaximum = extent.Scan().maximum;
+        channel.scanExtentKnown = true;
+    } catch (const std::bad_alloc &) {
+    } catch (const std::length_error &) {
+    }
 }
 
 }  // namespace
@@ -136,7 +145,7 @@ bool TOEBOMatrix::OpenChannelData(int ch, ChannelData &data) {
     if (channel == nullptr || channel->isImplicit) return false;
     if (!CheckChannelDatFile(ch)) return false;
     // Only regular files open: a device or a FIFO counts as missing.
-    if (!data.file.Open(channel->dataFile)) return false;
+    if (!data.file.Open(header_.DataFileOf(*channel))) return false;
     data.fileSize = data.file.Size();
     if (data.fileSize < 0) return false;
 
@@ -186,7 +195,7 @@ bool TOEBOMatrix::LoadChannelValues(int ch) {
 
     ChannelHeader &channel = *Channel(ch);
     channel.blockOffset = data.blockOffset;
-    KeepExtent(extent, channel);
+    KeepExtent(extent, header_, channel);
     if (valueArrays_.size() <= static_cast<size_t>(ch))
         valueArrays_.resize(static_cast<size_t>(ch) + 1);
     valueArrays_[static_cast<size_t>(ch)] = std::move(values);
@@ -208,7 +217,7 @@ bool TOEBOMatrix::ComputeExtent(int ch) {
     }
     ChannelHeader &channel = *Channel(ch);
     channel.blockOffset = data.blockOffset;
-    KeepExtent(extent, channel);
+    KeepExtent(extent, header_, channel);
     return true;
 }
 
@@ -305,8 +314,9 @@ bool TOEBOMatrix::GetChannelExtend(int ch, double &min, double &max, int first, 
         max = channel->maximum;
         if (max > min) return true;
         if (channel->scanExtentKnown) {
-            min = channel->scanMinimum;
-            max = channel->scanMaximum;
+            const ChannelExtras &extras = *header_.ExtrasOf(*channel);
+            min = extras.scanMinimum;
+            max = extras.scanMaximum;
             return true;
         }
     }

@@ -5,6 +5,8 @@
 #include <cinttypes>
 #include <cstddef>
 #include <cstdio>
+#include <string>
+#include <tuple>
 
 #include "files/header_reader.h"
 #include "files/text_helpers.h"
@@ -23,15 +25,12 @@ void ShowInvalidNumber(int number) {
     platform::ShowMessageBox("EboDriv", text);
 }
 
-// Entry number of a channel's numbered attribute values; a number outside
-// them is shown to the user and answers fallback.
-template <typename T, size_t N>
-T NumberedEntry(const std::array<T, N> &entries, int number, T fallback) {
-    if (number < 0 || static_cast<size_t>(number) >= N) {
-        ShowInvalidNumber(number);
-        return fallback;
-    }
-    return entries[static_cast<size_t>(number)];
+// Whether number names one of a channel's count numbered attribute values;
+// a number outside them is shown to the user.
+bool ValidNumber(int number, size_t count) {
+    if (number >= 0 && static_cast<size_t>(number) < count) return true;
+    ShowInvalidNumber(number);
+    return false;
 }
 
 template <class List>
@@ -122,22 +121,22 @@ int TOEBOMatrix::GetMaxValueCount() {
 
 std::string TOEBOMatrix::GetChannelName(int ch) {
     ChannelHeader *c = Channel(ch);
-    return c ? c->name : std::string();
+    return c ? std::string(header_.Text(c->name)) : std::string();
 }
 
 std::string TOEBOMatrix::GetChannelComment(int ch) {
     ChannelHeader *c = Channel(ch);
-    return c ? c->comment : std::string();
+    return c ? std::string(header_.Text(c->comment)) : std::string();
 }
 
 std::string TOEBOMatrix::GetUnitName(int ch) {
     ChannelHeader *c = Channel(ch);
-    return c ? c->unit : std::string();
+    return c ? std::string(header_.Text(c->unit)) : std::string();
 }
 
 std::string TOEBOMatrix::GetChannelType(int ch) {
     ChannelHeader *c = Channel(ch);
-    return c ? c->channelType : std::string();
+    return c ? std::string(header_.Text(c->channelType)) : std::string();
 }
 
 bool TOEBOMatrix::IsChannelImplicit(int ch) {
@@ -147,7 +146,7 @@ bool TOEBOMatrix::IsChannelImplicit(int ch) {
 
 std::string TOEBOMatrix::GetChannelDataType(int ch) {
     ChannelHeader *c = Channel(ch);
-    return c ? c->dataTypeName : std::string();
+    return c ? std::string(header_.Text(c->dataTypeName)) : std::string();
 }
 
 double TOEBOMatrix::GetChannelNoValue(int ch) {
@@ -167,19 +166,23 @@ bool TOEBOMatrix::CheckChannelDatFile(int ch) {
     // A missing file is not looked for again until the header is read anew,
     // so repeated value requests cost no file-system query.
     if (c->dataFileMissing) return false;
-    if (FileExists(c->dataFile)) return true;
+    if (FileExists(header_.DataFileOf(*c))) return true;
     c->dataFileMissing = true;
     return false;
 }
 
 std::string TOEBOMatrix::GetChannelDatFile(int ch) {
     ChannelHeader *c = Channel(ch);
-    return c ? c->dataFile : std::string();
+    return c ? header_.DataFileOf(*c) : std::string();
 }
 
 double TOEBOMatrix::GetRegVar(int ch, int number) {
     ChannelHeader *c = Channel(ch);
-    return c ? NumberedEntry(c->regVars, number, 0.0) : 0.0;
+    if (c == nullptr || !ValidNumber(number, std::tuple_size_v<decltype(ChannelExtras::regVars)>))
+        return 0.0;
+    // A channel without the keys has the file's no-value in each.
+    const ChannelExtras *extras = header_.ExtrasOf(*c);
+    return extras ? extras->regVars[static_cast<size_t>(number)] : header_.noValue;
 }
 
 int TOEBOMatrix::GetValueCount(int ch) {
@@ -193,22 +196,31 @@ bool TOEBOMatrix::SetValueCount(int ch, int) {
 
 int TOEBOMatrix::GetFileChnAttrInt(int ch, int number) {
     ChannelHeader *c = Channel(ch);
-    return c ? NumberedEntry(c->attrInts, number, int32_t{0}) : 0;
+    if (c == nullptr || !ValidNumber(number, std::tuple_size_v<decltype(ChannelExtras::attrInts)>))
+        return 0;
+    const ChannelExtras *extras = header_.ExtrasOf(*c);
+    return extras ? extras->attrInts[static_cast<size_t>(number)] : 0;
 }
 
 std::string TOEBOMatrix::GetFileChnAttrTxt(int ch, int number) {
     ChannelHeader *c = Channel(ch);
-    return c ? NumberedEntry(c->attrTexts, number, std::string()) : std::string();
+    if (c == nullptr ||
+        !ValidNumber(number, std::tuple_size_v<decltype(ChannelExtras::attrTexts)>))
+        return std::string();
+    const ChannelExtras *extras = header_.ExtrasOf(*c);
+    return extras ? std::string(header_.Text(extras->attrTexts[static_cast<size_t>(number)]))
+                  : std::string();
 }
 
 std::string TOEBOMatrix::GetFileChnMomoKey(int ch) {
     ChannelHeader *c = Channel(ch);
-    return c ? c->monotony : std::string();
+    return c ? std::string(header_.Text(c->monotony)) : std::string();
 }
 
 std::string TOEBOMatrix::GetFileChnSeperatorSymbol(int ch) {
     ChannelHeader *c = Channel(ch);
-    return c ? c->separator : std::string();
+    const ChannelExtras *extras = c ? header_.ExtrasOf(*c) : nullptr;
+    return extras ? std::string(header_.Text(extras->separator)) : std::string();
 }
 
 int TOEBOMatrix::GetFileChnBitmask(int ch) {
@@ -218,22 +230,24 @@ int TOEBOMatrix::GetFileChnBitmask(int ch) {
 
 std::string TOEBOMatrix::GetFileChnStorageMode(int ch) {
     ChannelHeader *c = Channel(ch);
-    return c ? c->storageMode : std::string();
+    return c ? std::string(header_.Text(c->storageMode)) : std::string();
 }
 
 std::string TOEBOMatrix::GetFileChnExponentSymbol(int ch) {
     ChannelHeader *c = Channel(ch);
-    return c ? c->exponentSymbol : std::string();
+    const ChannelExtras *extras = c ? header_.ExtrasOf(*c) : nullptr;
+    return extras ? std::string(header_.Text(extras->exponentSymbol)) : std::string();
 }
 
 std::string TOEBOMatrix::GetFileChnDecimalSymbol(int ch) {
     ChannelHeader *c = Channel(ch);
-    return c ? c->decimalSymbol : std::string();
+    const ChannelExtras *extras = c ? header_.ExtrasOf(*c) : nullptr;
+    return extras ? std::string(header_.Text(extras->decimalSymbol)) : std::string();
 }
 
 std::string TOEBOMatrix::GetFileChnKeywordForNoValues(int ch) {
     ChannelHeader *c = Channel(ch);
-    return c ? c->noValuesKeyword : std::string(kNotCalculated);
+    return c ? std::string(header_.Text(c->noValuesKeyword)) : std::string(kNotCalculated);
 }
 
 int TOEBOMatrix::GetFileChnPointer1stValue(int ch) {
@@ -248,46 +262,49 @@ int TOEBOMatrix::GetFileChnOffsetForBlock(int ch) {
 
 int TOEBOMatrix::GetFileChnLocalAsciiPointer(int ch) {
     ChannelHeader *c = Channel(ch);
-    return c ? c->localAsciiPointer : 0;
+    const ChannelExtras *extras = c ? header_.ExtrasOf(*c) : nullptr;
+    return extras ? extras->localAsciiPointer : 0;
 }
 
 // ---- setters (memory only; nothing is written back) ------------------------
+// A new text is added to the header's text pool (other channels may share
+// the old one); the pool is given back when the header is read anew.
 
 bool TOEBOMatrix::SetChannelName(int ch, const std::string &text) {
     ChannelHeader *c = Channel(ch);
     if (c == nullptr) return false;
-    c->name = text;
+    c->name = header_.texts.Add(text);
     return true;
 }
 
 bool TOEBOMatrix::SetChannelComment(int ch, const std::string &text) {
     ChannelHeader *c = Channel(ch);
     if (c == nullptr) return false;
-    c->comment = text;
+    c->comment = header_.texts.Add(text);
     return true;
 }
 
 bool TOEBOMatrix::SetUnitName(int ch, const std::string &text) {
     ChannelHeader *c = Channel(ch);
     if (c == nullptr) return false;
-    c->unit = text;
+    c->unit = header_.texts.Add(text);
     return true;
 }
 
 bool TOEBOMatrix::SetChannelType(int ch, const std::string &text) {
     ChannelHeader *c = Channel(ch);
     if (c == nullptr) return false;
-    c->channelType = text;  // isImplicit stays as fixed when the channel was stored
+    c->channelType = header_.texts.Add(text);  // isImplicit stays as fixed when the channel was stored
     return true;
 }
 
 bool TOEBOMatrix::SetChannelDataType(int ch, const std::string &text) {
     ChannelHeader *c = Channel(ch);
     if (c == nullptr) return false;
-    c->dataTypeName = text;
+    c->dataTypeName = header_.texts.Add(text);
     if (const DataTypeEntry *type = FindDataType(platform::ToUpperAscii(text))) {
-        c->dataTypeCode = static_cast<int32_t>(type->format);
-        c->valueWidth = type->width;
+        c->dataTypeCode = static_cast<int16_t>(type->format);
+        c->valueWidth = static_cast<int16_t>(type->width);
     }
     return true;
 }

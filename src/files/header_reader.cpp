@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <span>
 #include <stdexcept>
 #include <string_view>
 #include <utility>
@@ -34,12 +35,6 @@ std::string_view Trimmed(std::string_view text) {
     size_t begin = 0;
     while (begin < text.size() && platform::IsSpaceAscii(text[begin])) ++begin;
     return text.substr(begin);
-}
-
-// text in upper case into out, reusing out's room.
-void AssignUpper(std::string &out, std::string_view text) {
-    out.assign(text);
-    for (char &c : out) c = platform::ToUpperAscii(c);
 }
 
 // The whole number of a key line's value: the number there truncated toward
@@ -181,24 +176,77 @@ std::string_view Translated(std::string_view trimmed, const HeaderState &state) 
     return state.isEnglish ? trimmed : TranslateTrimmedKeyword(trimmed);
 }
 
-void ApplyChannelKey(int32_t key, std::string_view value, const std::string &directory,
-                     HeaderState &state, ChannelHeader &c) {
+// The result of a key line's value as the previous section with the same
+// value had it: most sections of a header repeat their keywords, units and
+// data types, so the text is trimmed, translated and pooled once.
+template <class Result>
+struct LastValue {
+    std::string_view value;  // into the header text, which outlives the parse
+    Result result{};
+    bool known = false;
+
+    template <class Make>
+    const Result &Of(std::string_view v, Make make) {
+        if (!known || v != value) {
+            result = make(v);
+            value = v;
+            known = true;
+        }
+        return result;
+    }
+};
+
+// The result of a data type line: the pooled name and, when the table has
+// it, its code and width.
+struct DataTypeResult {
+    TextRef name;
+    const DataTypeEntry *type = nullptr;
+};
+
+struct StorageResult {
+    TextRef mode;
+    bool isChannelStorage = true;
+};
+
+// What the channel sections of one header share while they are read.
+struct ChannelParse {
+    explicit ChannelParse(HeaderState &s) : state(s) {}
+
+    HeaderState &state;
+    ChannelHeader defaults;
+    LastValue<TextRef> unit, channelType, monotony, noValuesKeyword;
+    LastValue<StorageResult> storage;
+    LastValue<DataTypeResult> dataType;
+    LastValue<uint8_t> displayType;
+
+    TextRef Keyword(std::string_view value) {
+        return state.texts.Add(Translated(Trimmed(value), state));
+    }
+};
+
+void ApplyChannelKey(int32_t key, std::string_view value, ChannelParse &parse, ChannelHeader &c) {
+    HeaderState &state = parse.state;
+    TextPool &texts = state.texts;
     const std::string_view text = value;
     // Converted only for the keys that keep a number.
     auto number = [&] { return KeyLineNumber(key, value); };
     int64_t whole = 0;
     switch (key) {
         case 200:
-            c.name = RightTrimmed(value);
+            c.name = texts.Add(RightTrimmed(value));
             break;
         case 201:
-            c.comment = RightTrimmed(value);
+            c.comment = texts.Add(RightTrimmed(value));
             break;
         case 202:
-            c.unit = RightTrimmed(value);
+            c.unit = parse.unit.Of(value, [&](std::string_view v) {
+                return texts.Add(RightTrimmed(v));
+            });
             break;
         case 210:
-            AssignUpper(c.channelType, Translated(Trimmed(value), state));
+            c.channelType = parse.channelType.Of(value, [&](std::string_view v) {
+                return texts.AddUpper(Translated(Trimmed(v), state));
+            });
             break;
         case 211: {
             // Only the file name counts: a channel's data file always lies beside
@@ -206,22 +254,32 @@ void ApplyChannelKey(int32_t key, std::string_view value, const std::string &dir
             // file (empty, ".", "..", or ending in a separator) leaves the
             // channel without a data file, and nothing is looked for.
             const std::string_view name = Trimmed(FileNameOf(Trimmed(value)));
-            c.dataFile.reserve(directory.size() + name.size());
-            c.dataFile.assign(directory).append(name);
+            c.dataFileName = texts.Add(name);
+            c.hasDataFile = true;
             c.dataFileMissing = name.empty() || name == "." || name == "..";
             break;
         }
         case 213: {
-            const std::string_view mode = Trimmed(value);
-            c.storageMode = Translated(mode, state);
-            c.isChannelStorage = !platform::EqualsNoCase(mode, "BLOCK");
+            const StorageResult &storage = parse.storage.Of(value, [&](std::string_view v) {
+                const std::string_view mode = Trimmed(v);
+                return StorageResult{texts.Add(Translated(mode, state)),
+                                     !platform::EqualsNoCase(mode, "BLOCK")};
+            });
+            c.storageMode = storage.mode;
+            c.isChannelStorage = storage.isChannelStorage;
             break;
         }
         case 214: {
-            AssignUpper(c.dataTypeName, Trimmed(value));
-            if (const DataTypeEntry *type = FindDataType(c.dataTypeName)) {
-                c.dataTypeCode = static_cast<int32_t>(type->format);
-                c.valueWidth = type->width;
+            const DataTypeResult &type = parse.dataType.Of(value, [&](std::string_view v) {
+                DataTypeResult result;
+                result.name = texts.AddUpper(Trimmed(v));
+                result.type = FindDataType(texts[result.name]);
+                return result;
+            });
+            c.dataTypeName = type.name;
+            if (type.type != nullptr) {
+                c.dataTypeCode = static_cast<int16_t>(type.type->format);
+                c.valueWidth = static_cast<int16_t>(type.type->width);
             }
             break;
         }
@@ -246,16 +304,17 @@ void ApplyChannelKey(int32_t key, std::string_view value, const std::string &dir
                 c.blockOffset = static_cast<int32_t>(whole * c.valueWidth);
             break;
         case 223:
-            if (WholeNumber(text, whole)) c.localAsciiPointer = static_cast<int32_t>(whole);
+            if (WholeNumber(text, whole))
+                state.ExtrasFor(c).localAsciiPointer = static_cast<int32_t>(whole);
             break;
         case 230:
-            c.separator = value;
+            state.ExtrasFor(c).separator = texts.Add(value);
             break;
         case 231:
-            c.decimalSymbol = value;
+            state.ExtrasFor(c).decimalSymbol = texts.Add(value);
             break;
         case 232:
-            c.exponentSymbol = value;
+            state.ExtrasFor(c).exponentSymbol = texts.Add(value);
             break;
         case 240:
             c.startOrOffset = number();
@@ -270,10 +329,12 @@ void ApplyChannelKey(int32_t key, std::string_view value, const std::string &dir
             c.maximum = number();
             break;
         case 252:
-            c.noValuesKeyword = Translated(Trimmed(value), state);
+            c.noValuesKeyword = parse.noValuesKeyword.Of(
+                value, [&](std::string_view v) { return parse.Keyword(v); });
             break;
         case 253:
-            c.monotony = Translated(Trimmed(value), state);
+            c.monotony =
+                parse.monotony.Of(value, [&](std::string_view v) { return parse.Keyword(v); });
             break;
         case 254:
             c.noValue = number();
@@ -282,30 +343,44 @@ void ApplyChannelKey(int32_t key, std::string_view value, const std::string &dir
             c.noValueIsRaw = number() > 0.9;
             break;
         case 260:
-            c.displayType = platform::EqualsNoCase(Translated(Trimmed(value), state), "TIME");
+            c.displayType = parse.displayType.Of(value, [&](std::string_view v) {
+                return uint8_t(platform::EqualsNoCase(Translated(Trimmed(v), state), "TIME"));
+            });
             break;
         case 270:
         case 271:
         case 272:
         case 273:
         case 274:
-        case 275:
-            c.regVars[key - 270] = number();
+        case 275: {
+            const double v = number();
+            state.ExtrasFor(c).regVars[key - 270] = v;
             break;
+        }
         case 280:
         case 281:
         case 282:
         case 283:
         case 284:
-            if (WholeNumber(text, whole)) c.attrInts[key - 280] = static_cast<int32_t>(whole);
+            if (WholeNumber(text, whole))
+                state.ExtrasFor(c).attrInts[key - 280] = static_cast<int32_t>(whole);
             break;
         case 300:
-        case 301:
-            c.attrTexts[key - 300] = value;
+        case 301: {
+            const TextRef attr = texts.Add(value);
+            state.ExtrasFor(c).attrTexts[key - 300] = attr;
             break;
+        }
         default:
             break;
     }
+}
+
+// Drops the last of state.channels, with the side table entry it made.
+void DropLastChannel(HeaderState &state) {
+    const uint32_t extras = state.channels.back().extras;
+    if (extras != 0 && extras == state.extras.size()) state.extras.pop_back();
+    state.channels.pop_back();
 }
 
 // Completes the channel record just read, the last of state.channels.
@@ -314,10 +389,11 @@ void ApplyChannelKey(int32_t key, std::string_view value, const std::string &dir
 void StoreChannel(HeaderState &state) {
     ChannelHeader &record = state.channels.back();
     if (record.dataTypeCode == static_cast<int32_t>(NumberFormat::Ascii)) {
-        state.channels.pop_back();
+        DropLastChannel(state);
         return;
     }
-    record.isImplicit = record.channelType == "IMPLICIT" || record.channelType == "IMPLIZIT";
+    const std::string_view type = state.Text(record.channelType);
+    record.isImplicit = type == "IMPLICIT" || type == "IMPLIZIT";
     if (record.isImplicit) {
         if (record.valueCount > 0) {
             double start = record.startOrOffset;
@@ -354,13 +430,16 @@ size_t MostChannelSections(std::string_view text) {
 }
 
 void ParseChannelHeaders(TOASCIIFile &text, const std::string &directory, HeaderState &state) {
+    state.directory = directory;
     // Every stored channel had a begin and an end marker: room for that many
     // records up front spares the copies of a growing list.
     const std::string_view all = text.Text();
     state.channels.reserve(MostChannelSections(all));
-    ChannelHeader defaults;
+    ChannelParse parse(state);
+    ChannelHeader &defaults = parse.defaults;
     defaults.noValue = state.noValue;
-    defaults.regVars.fill(state.noValue);
+    // One copy of the default keyword serves every section without the keys.
+    defaults.monotony = defaults.noValuesKeyword = state.texts.Add(kNotCalculated);
     LineKind kind;
     int32_t key;
     std::string_view value;
@@ -369,7 +448,7 @@ void ParseChannelHeaders(TOASCIIFile &text, const std::string &directory, Header
     while (text.SkipToLineStartingWith('#') && text.ReadKeyLineText(kind, key, value)) {
         if (kind != LineKind::ChannelBegin) continue;
         // Read straight into the list's next record.
-        state.channels.push_back(defaults);
+        ChannelHeader &record = state.channels.emplace_back(defaults);
         bool ended = false;
         while (text.ReadKeyLineText(kind, key, value)) {
             if (kind == LineKind::ChannelEnd) {
@@ -377,11 +456,10 @@ void ParseChannelHeaders(TOASCIIFile &text, const std::string &directory, Header
                 ended = true;
                 break;
             }
-            if (kind == LineKind::Key)
-                ApplyChannelKey(key, value, directory, state, state.channels.back());
+            if (kind == LineKind::Key) ApplyChannelKey(key, value, parse, record);
         }
         if (!ended) {
-            state.channels.pop_back();  // a section cut short by the end of the text is dropped
+            DropLastChannel(state);  // a section cut short by the end of the text is dropped
             break;
         }
     }
@@ -394,6 +472,39 @@ bool ParseHeader(TOASCIIFile &text, const std::string &directory, HeaderState &s
     if (!ParseGlobalHeader(text, state)) return false;
     ParseChannelHeaders(text, directory, state);
     return true;
+}
+
+std::string HeaderState::DataFileOf(const ChannelHeader &channel) const {
+    if (!channel.hasDataFile) return std::string();
+    const std::string_view name = Text(channel.dataFileName);
+    std::string path;
+    path.reserve(directory.size() + name.size());
+    path.assign(directory).append(name);
+    return path;
+}
+
+ChannelExtras &HeaderState::ExtrasFor(ChannelHeader &channel) {
+    if (channel.extras != 0) return extras[channel.extras - 1];
+    if (extras.size() >= UINT32_MAX) throw std::length_error("too many channels");
+    ChannelExtras &entry = extras.emplace_back();
+    entry.regVars.fill(noValue);
+    channel.extras = static_cast<uint32_t>(extras.size());
+    return entry;
+}
+
+TextRef TextPool::Add(std::string_view text) {
+    if (text.empty()) return TextRef{};
+    if (text.size() > UINT32_MAX - bytes_.size()) throw std::length_error("header texts too long");
+    const TextRef ref{static_cast<uint32_t>(bytes_.size()), static_cast<uint32_t>(text.size())};
+    bytes_.insert(bytes_.end(), text.begin(), text.end());
+    return ref;
+}
+
+TextRef TextPool::AddUpper(std::string_view text) {
+    const TextRef ref = Add(text);
+    for (char &c : std::span(bytes_.data() + ref.offset, ref.length))
+        c = platform::ToUpperAscii(c);
+    return ref;
 }
 
 void HeaderTexts::emplace_back(std::string_view text) {

@@ -61,6 +61,11 @@ struct HeaderState {
     // File order, ASCII channels left out. A wide header's list is many
     // megabytes, filled once: it takes its memory from the system.
     std::vector<ChannelHeader, platform::LargeBlockAllocator<ChannelHeader>> channels;
+    TextPool texts;                     // the channel records' texts
+    std::vector<ChannelExtras> extras;  // the side table of the channel records
+    // Where the channels' data files lie: the header's directory, ending with
+    // its separator, or empty.
+    std::string directory;
     int32_t maxValueCount = 0;            // largest key 220 of any channel section
     // Numbered global texts (1 title, 3 author, 4 date, 5 time): 20 entries of
     // two blanks once a global section began; empty before.
@@ -79,6 +84,17 @@ struct HeaderState {
     int32_t propFontSize = 0;             // 123
     std::array<std::string, 4> addTexts;  // 130-133
     bool isEnglish = false;               // an "EBOEXTENDED" line says "{@:ENGLISH"
+
+    std::string_view Text(TextRef ref) const { return texts[ref]; }
+    // The path of channel's data file; empty when its section names none.
+    std::string DataFileOf(const ChannelHeader &channel) const;
+    // The side table entry of channel; null when it has none.
+    const ChannelExtras *ExtrasOf(const ChannelHeader &channel) const {
+        return channel.extras == 0 ? nullptr : &extras[channel.extras - 1];
+    }
+    // The side table entry of channel, made with its defaults when it has
+    // none. Valid until the next entry is made.
+    ChannelExtras &ExtrasFor(ChannelHeader &channel);
 };
 
 // The German keyword values of keys 210, 213, 252, 253 and 260 in English
