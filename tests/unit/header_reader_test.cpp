@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <functional>
+#include <iterator>
 #include <map>
 #include <memory>
 #include <ostream>
@@ -464,6 +465,61 @@ INSTANTIATE_TEST_SUITE_P(
         KeyCase{"300, a \r\n301,b,c\r\n", "attrTexts", " a |b,c"},
         KeyCase{"299,ignored\r\n199,ignored\r\nno comma\r\n#BEGINCHANNELHEADER\r\n200,x\r\n",
                 "name", "x"}));
+
+// Sections that repeat one another's values and sections that differ, in
+// one header: each channel answers its own lines, whether its texts are kept
+// once for several channels or not, and the fields few sections carry belong
+// to the channel that has them only, also around a text channel left out.
+TEST(ChannelSections, EachChannelAnswersItsOwnLinesAmongRepeatedOnes) {
+    const std::string sections =
+        "#BEGINCHANNELHEADER\r\n200,a\r\n202,V\r\n210,EXPLIZIT\r\n213,KANAL\r\n214,INT16\r\n"
+        "253,steigend\r\n260,Zeit\r\n270,1\r\n300,ta\r\n#ENDCHANNELHEADER\r\n"
+        // A text channel with fields of the side table, then dropped.
+        "#BEGINCHANNELHEADER\r\n200,text\r\n214,ASCII\r\n271,9\r\n230,#\r\n#ENDCHANNELHEADER\r\n"
+        "#BEGINCHANNELHEADER\r\n200,b\r\n202,V\r\n210,EXPLIZIT\r\n213,KANAL\r\n214,XYZ\r\n"
+        "253,steigend\r\n260,Zeit\r\n#ENDCHANNELHEADER\r\n"
+        "#BEGINCHANNELHEADER\r\n200,c\r\n202,V \r\n210,Implizit\r\n213,Block\r\n214,XYZ\r\n"
+        "253,fallend\r\n260,Numerisch\r\n231,.\r\n#ENDCHANNELHEADER\r\n"
+        "#BEGINCHANNELHEADER\r\n214,REAL32\r\n214,XYZ\r\n#ENDCHANNELHEADER\r\n"
+        // Cut short by the end of the text: dropped with its side fields.
+        "#BEGINCHANNELHEADER\r\n200,cut\r\n272,5\r\n";
+    ScratchDir dir;
+    auto m = Open(dir.Write("s.dat", "#BEGINGLOBALHEADER\r\n111,-7\r\n#ENDGLOBALHEADER\r\n" +
+                                         sections));
+    ASSERT_TRUE(m);
+    ASSERT_EQ(m->GetChannelCount(), 4);
+    const char *kFields[] = {"name",      "unit",     "type",    "implicit", "storage",
+                             "dataType",  "code/width", "monotony", "display", "regVars",
+                             "attrTexts", "separator", "decimal", "noValues"};
+    const std::vector<std::vector<std::string>> expected = {
+        {"a", "V", "EXPLICIT", "0", "CHANNEL", "INT16", "0/2", "increasing", "1",
+         "1,-7,-7,-7,-7,-7", "ta|", "", "", "not_calculated"},
+        {"b", "V", "EXPLICIT", "0", "CHANNEL", "XYZ", "5/0", "increasing", "1",
+         "-7,-7,-7,-7,-7,-7", "|", "", "", "not_calculated"},
+        {"c", "V", "IMPLICIT", "1", "BLOCK", "XYZ", "5/0", "decreasing", "0",
+         "-7,-7,-7,-7,-7,-7", "|", "", ".", "not_calculated"},
+        // A name outside the table keeps the code and width of the one before it.
+        {"", "", "", "0", "", "XYZ", "6/4", "not_calculated", "0", "-7,-7,-7,-7,-7,-7", "|", "",
+         "", "not_calculated"}};
+    for (int ch = 0; ch < 4; ++ch)
+        for (size_t f = 0; f < std::size(kFields); ++f)
+            EXPECT_EQ(Field(*m, ch, kFields[f]), expected[size_t(ch)][f])
+                << "channel " << ch << " " << kFields[f];
+
+    // A setter gives its channel a text of its own; the channels that had the
+    // same text keep it.
+    EXPECT_TRUE(m->SetUnitName(0, "mV"));
+    EXPECT_TRUE(m->SetChannelType(1, "OTHER"));
+    EXPECT_EQ(m->GetUnitName(0) + "," + m->GetUnitName(1) + "," + m->GetUnitName(2), "mV,V,V");
+    EXPECT_EQ(m->GetChannelType(0) + "," + m->GetChannelType(1), "EXPLICIT,OTHER");
+
+    // A channel without numbered fields still checks the number.
+    MessageBoxes boxes;
+    EXPECT_EQ(m->GetRegVar(3, 6), 0.0);
+    EXPECT_EQ(m->GetFileChnAttrInt(3, -1), 0);
+    EXPECT_EQ(m->GetFileChnAttrTxt(3, 2), "");
+    EXPECT_EQ(boxes.texts.size(), 3u);
+}
 
 struct GlobalCase {
     const char *lines;  // global key lines
