@@ -14,8 +14,10 @@
 
 #include <array>
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "files/number_format.h"
@@ -38,17 +40,46 @@ struct TextRef {
 // replaced by a setter leaves its old bytes behind.
 class TextPool {
 public:
+    TextPool() = default;
+    TextPool(TextPool &&other) noexcept { Swap(other); }
+    TextPool &operator=(TextPool &&other) noexcept {
+        TextPool(std::move(other)).Swap(*this);
+        return *this;
+    }
+    TextPool(const TextPool &) = delete;
+    TextPool &operator=(const TextPool &) = delete;
+    ~TextPool() { Release(); }
+
     // Adds text; throws std::length_error when the pool would pass 4 GiB.
-    TextRef Add(std::string_view text);
+    TextRef Add(std::string_view text) {
+        if (text.empty()) return TextRef{};
+        if (text.size() > capacity_ - size_) Grow(text.size());
+        const TextRef ref{static_cast<uint32_t>(size_), static_cast<uint32_t>(text.size())};
+        std::memcpy(bytes_ + size_, text.data(), text.size());
+        size_ += text.size();
+        return ref;
+    }
     // Adds text in upper case (ASCII letters only).
     TextRef AddUpper(std::string_view text);
     std::string_view operator[](TextRef ref) const {
-        return std::string_view(bytes_.data() + ref.offset, ref.length);
+        return std::string_view(bytes_ + ref.offset, ref.length);
     }
-    size_t Bytes() const { return bytes_.size(); }
+    size_t Bytes() const { return size_; }
 
 private:
-    std::vector<char, platform::LargeBlockAllocator<char>> bytes_;
+    // Room for at least more bytes beyond those in use, the pool at least
+    // doubled; the texts keep their places.
+    void Grow(size_t more);
+    void Release() noexcept;
+    void Swap(TextPool &other) noexcept {
+        std::swap(bytes_, other.bytes_);
+        std::swap(size_, other.size_);
+        std::swap(capacity_, other.capacity_);
+    }
+
+    char *bytes_ = nullptr;
+    size_t size_ = 0;
+    size_t capacity_ = 0;
 };
 
 struct ChannelHeader {

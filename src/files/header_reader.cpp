@@ -492,17 +492,28 @@ ChannelExtras &HeaderState::ExtrasFor(ChannelHeader &channel) {
     return entry;
 }
 
-TextRef TextPool::Add(std::string_view text) {
-    if (text.empty()) return TextRef{};
-    if (text.size() > UINT32_MAX - bytes_.size()) throw std::length_error("header texts too long");
-    const TextRef ref{static_cast<uint32_t>(bytes_.size()), static_cast<uint32_t>(text.size())};
-    bytes_.insert(bytes_.end(), text.begin(), text.end());
-    return ref;
+void TextPool::Grow(size_t more) {
+    constexpr size_t kLimit = UINT32_MAX, kFirst = 256;
+    if (more > kLimit - size_) throw std::length_error("header texts too long");
+    const size_t doubled = capacity_ > kLimit / 2 ? kLimit : capacity_ * 2;
+    const size_t capacity = std::max({size_ + more, doubled, kFirst});
+    platform::LargeBlockAllocator<char> allocator;
+    char *bytes = allocator.allocate(capacity);
+    if (size_ != 0) std::memcpy(bytes, bytes_, size_);
+    Release();
+    bytes_ = bytes;
+    capacity_ = capacity;
+}
+
+void TextPool::Release() noexcept {
+    if (bytes_ != nullptr) platform::LargeBlockAllocator<char>().deallocate(bytes_, capacity_);
+    bytes_ = nullptr;
+    capacity_ = 0;
 }
 
 TextRef TextPool::AddUpper(std::string_view text) {
     const TextRef ref = Add(text);
-    for (char &c : std::span(bytes_.data() + ref.offset, ref.length))
+    for (char &c : std::span(bytes_ + ref.offset, ref.length))
         c = platform::ToUpperAscii(c);
     return ref;
 }
