@@ -176,6 +176,16 @@ std::string_view Translated(std::string_view trimmed, const HeaderState &state) 
     return state.isEnglish ? trimmed : TranslateTrimmedKeyword(trimmed);
 }
 
+// Whether a and b are the same text. Key line values are mostly a few bytes,
+// which a loop compares faster than a call.
+bool SameText(std::string_view a, std::string_view b) {
+    if (a.size() != b.size()) return false;
+    if (a.size() > 32) return a == b;
+    for (size_t i = 0; i < a.size(); ++i)
+        if (a[i] != b[i]) return false;
+    return true;
+}
+
 // The result of a key line's value as the previous section with the same
 // value had it: most sections of a header repeat their keywords, units and
 // data types, so the text is trimmed, translated and pooled once.
@@ -187,7 +197,7 @@ struct LastValue {
 
     template <class Make>
     const Result &Of(std::string_view v, Make make) {
-        if (!known || v != value) {
+        if (!known || !SameText(v, value)) {
             result = make(v);
             value = v;
             known = true;
