@@ -82,19 +82,26 @@ private:
     size_t capacity_ = 0;
 };
 
+// A text that many channels usually have alike (a unit, a keyword): an entry
+// of the header's table of shared texts, which channels with the same value
+// share. The default is the empty text.
+struct SharedText {
+    uint32_t id = 0;  // entry plus one; 0 for the empty text
+};
+
 struct ChannelHeader {
-    TextRef name;          // 200, right-trimmed
-    TextRef comment;       // 201, right-trimmed
-    TextRef unit;          // 202, right-trimmed
-    TextRef channelType;   // 210: trimmed, translated, upper case ("IMPLICIT", "EXPLICIT")
-    TextRef dataTypeName;  // 214: trimmed, upper case
+    TextRef name;     // 200, right-trimmed
+    TextRef comment;  // 201, right-trimmed
     // 211: the file name of the values, which lie in the header's directory
     // (HeaderState::DataFileOf joins the two); meaningful when hasDataFile.
     TextRef dataFileName;
-    TextRef storageMode;       // 213, trimmed, translated ("CHANNEL", "BLOCK")
-    TextRef monotony;          // 253, trimmed, translated; kNotCalculated by default
-    TextRef noValuesKeyword;   // 252, trimmed, translated; kNotCalculated by default
-    double noValue = 0.0;      // 254, number; defaults to the file's no-value (key 111)
+    SharedText unit;             // 202, right-trimmed
+    SharedText channelType;      // 210: trimmed, translated, upper case ("IMPLICIT", "EXPLICIT")
+    SharedText dataTypeName;     // 214: trimmed, upper case
+    SharedText storageMode;      // 213, trimmed, translated ("CHANNEL", "BLOCK")
+    SharedText monotony;         // 253, trimmed, translated; kNotCalculated by default
+    SharedText noValuesKeyword;  // 252, trimmed, translated; kNotCalculated by default
+    double noValue = 0.0;        // 254, number; defaults to the file's no-value (key 111)
     // 250 and 251; the extent of the values. Computed when an implicit channel
     // is stored and when the values are loaded; an empty extent is
     // minimum = DBL_MAX, maximum = -DBL_MAX.
@@ -117,26 +124,26 @@ struct ChannelHeader {
     uint32_t extras = 0;
     // 214 by the data type table: a NumberFormat code and the bytes per stored
     // value. A name outside the table keeps code 5 with width 0.
-    int16_t dataTypeCode = kDefaultDataTypeCode;
-    int16_t valueWidth = 0;
-    uint8_t displayType = 0;       // 260: 1 for time values, else 0
-    bool isImplicit = false;       // channelType is "IMPLICIT" (or "IMPLIZIT")
-    bool isChannelStorage = true;  // 213: false exactly for "BLOCK" (interleaved rows)
-    bool hasDataFile = false;      // the section has a key 211 line
+    uint8_t dataTypeCode = kDefaultDataTypeCode;
+    uint8_t valueWidth = 0;
+    bool displayType : 1 = false;       // 260: 1 for time values, else 0
+    bool isImplicit : 1 = false;        // channelType is "IMPLICIT" (or "IMPLIZIT")
+    bool isChannelStorage : 1 = true;   // 213: false exactly for "BLOCK" (interleaved rows)
+    bool hasDataFile : 1 = false;       // the section has a key 211 line
     // The data file was looked for and not found, or key 211 names no file;
     // remembered until the header is loaded anew.
-    bool dataFileMissing = false;
+    bool dataFileMissing : 1 = false;
     // 255 (number > 0.9): the channel's no-value is compared with the stored
     // value before scaling instead of after it.
-    bool noValueIsRaw = false;
+    bool noValueIsRaw : 1 = false;
     // The extent cache of an explicit channel. extentComputed: minimum and
     // maximum hold the extent of the values as loading computes it (set by a
     // load or by one streaming pass over the data file), so later extent
     // requests read no file. scanExtentKnown: the side table entry holds the
     // extent of all values with either no-value marker skipped, the answer
     // for the whole channel when minimum/maximum are no real interval.
-    bool extentComputed = false;
-    bool scanExtentKnown = false;
+    bool extentComputed : 1 = false;
+    bool scanExtentKnown : 1 = false;
 };
 
 // The fields of a channel that few sections give, with their defaults.

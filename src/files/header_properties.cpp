@@ -287,24 +287,25 @@ bool TOEBOMatrix::SetChannelComment(int ch, const std::string &text) {
 bool TOEBOMatrix::SetUnitName(int ch, const std::string &text) {
     ChannelHeader *c = Channel(ch);
     if (c == nullptr) return false;
-    c->unit = header_.texts.Add(text);
+    c->unit = header_.Share(text);
     return true;
 }
 
 bool TOEBOMatrix::SetChannelType(int ch, const std::string &text) {
     ChannelHeader *c = Channel(ch);
     if (c == nullptr) return false;
-    c->channelType = header_.texts.Add(text);  // isImplicit stays as fixed when the channel was stored
+    // isImplicit stays as fixed when the channel was stored.
+    c->channelType = header_.Share(text);
     return true;
 }
 
 bool TOEBOMatrix::SetChannelDataType(int ch, const std::string &text) {
     ChannelHeader *c = Channel(ch);
     if (c == nullptr) return false;
-    c->dataTypeName = header_.texts.Add(text);
+    c->dataTypeName = header_.Share(text);
     if (const DataTypeEntry *type = FindDataType(platform::ToUpperAscii(text))) {
-        c->dataTypeCode = static_cast<int16_t>(type->format);
-        c->valueWidth = static_cast<int16_t>(type->width);
+        c->dataTypeCode = static_cast<uint8_t>(type->format);
+        c->valueWidth = static_cast<uint8_t>(type->width);
     }
     return true;
 }

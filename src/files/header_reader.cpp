@@ -209,12 +209,12 @@ struct LastValue {
 // The result of a data type line: the pooled name and, when the table has
 // it, its code and width.
 struct DataTypeResult {
-    TextRef name;
+    SharedText name;
     const DataTypeEntry *type = nullptr;
 };
 
 struct StorageResult {
-    TextRef mode;
+    SharedText mode;
     bool isChannelStorage = true;
 };
 
@@ -224,13 +224,13 @@ struct ChannelParse {
 
     HeaderState &state;
     ChannelHeader defaults;
-    LastValue<TextRef> unit, channelType, monotony, noValuesKeyword;
+    LastValue<SharedText> unit, channelType, monotony, noValuesKeyword;
     LastValue<StorageResult> storage;
     LastValue<DataTypeResult> dataType;
     LastValue<uint8_t> displayType;
 
-    TextRef Keyword(std::string_view value) {
-        return state.texts.Add(Translated(Trimmed(value), state));
+    SharedText Keyword(std::string_view value) {
+        return state.Share(Translated(Trimmed(value), state));
     }
 };
 
@@ -250,12 +250,12 @@ void ApplyChannelKey(int32_t key, std::string_view value, ChannelParse &parse, C
             break;
         case 202:
             c.unit = parse.unit.Of(value, [&](std::string_view v) {
-                return texts.Add(RightTrimmed(v));
+                return state.Share(RightTrimmed(v));
             });
             break;
         case 210:
             c.channelType = parse.channelType.Of(value, [&](std::string_view v) {
-                return texts.AddUpper(Translated(Trimmed(v), state));
+                return state.Share(texts.AddUpper(Translated(Trimmed(v), state)));
             });
             break;
         case 211: {
@@ -272,7 +272,7 @@ void ApplyChannelKey(int32_t key, std::string_view value, ChannelParse &parse, C
         case 213: {
             const StorageResult &storage = parse.storage.Of(value, [&](std::string_view v) {
                 const std::string_view mode = Trimmed(v);
-                return StorageResult{texts.Add(Translated(mode, state)),
+                return StorageResult{state.Share(Translated(mode, state)),
                                      !platform::EqualsNoCase(mode, "BLOCK")};
             });
             c.storageMode = storage.mode;
@@ -282,14 +282,14 @@ void ApplyChannelKey(int32_t key, std::string_view value, ChannelParse &parse, C
         case 214: {
             const DataTypeResult &type = parse.dataType.Of(value, [&](std::string_view v) {
                 DataTypeResult result;
-                result.name = texts.AddUpper(Trimmed(v));
-                result.type = FindDataType(texts[result.name]);
+                result.name = state.Share(texts.AddUpper(Trimmed(v)));
+                result.type = FindDataType(state.Text(result.name));
                 return result;
             });
             c.dataTypeName = type.name;
             if (type.type != nullptr) {
-                c.dataTypeCode = static_cast<int16_t>(type.type->format);
-                c.valueWidth = static_cast<int16_t>(type.type->width);
+                c.dataTypeCode = static_cast<uint8_t>(type.type->format);
+                c.valueWidth = static_cast<uint8_t>(type.type->width);
             }
             break;
         }
@@ -449,7 +449,7 @@ void ParseChannelHeaders(TOASCIIFile &text, const std::string &directory, Header
     ChannelHeader &defaults = parse.defaults;
     defaults.noValue = state.noValue;
     // One copy of the default keyword serves every section without the keys.
-    defaults.monotony = defaults.noValuesKeyword = state.texts.Add(kNotCalculated);
+    defaults.monotony = defaults.noValuesKeyword = state.Share(std::string_view(kNotCalculated));
     LineKind kind;
     int32_t key;
     std::string_view value;
@@ -491,6 +491,13 @@ std::string HeaderState::DataFileOf(const ChannelHeader &channel) const {
     path.reserve(directory.size() + name.size());
     path.assign(directory).append(name);
     return path;
+}
+
+SharedText HeaderState::Share(TextRef ref) {
+    if (ref.length == 0) return SharedText{};
+    if (sharedTexts.size() >= UINT32_MAX) throw std::length_error("too many texts");
+    sharedTexts.push_back(ref);
+    return SharedText{static_cast<uint32_t>(sharedTexts.size())};
 }
 
 ChannelExtras &HeaderState::ExtrasFor(ChannelHeader &channel) {

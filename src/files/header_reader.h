@@ -62,6 +62,7 @@ struct HeaderState {
     // megabytes, filled once: it takes its memory from the system.
     std::vector<ChannelHeader, platform::LargeBlockAllocator<ChannelHeader>> channels;
     TextPool texts;                     // the channel records' texts
+    std::vector<TextRef> sharedTexts;   // the entries of their SharedTexts
     std::vector<ChannelExtras> extras;  // the side table of the channel records
     // Where the channels' data files lie: the header's directory, ending with
     // its separator, or empty.
@@ -86,6 +87,12 @@ struct HeaderState {
     bool isEnglish = false;               // an "EBOEXTENDED" line says "{@:ENGLISH"
 
     std::string_view Text(TextRef ref) const { return texts[ref]; }
+    std::string_view Text(SharedText text) const {
+        return text.id == 0 ? std::string_view() : texts[sharedTexts[text.id - 1]];
+    }
+    // A shared text of the pool's text at ref, or of text added to the pool.
+    SharedText Share(TextRef ref);
+    SharedText Share(std::string_view text) { return Share(texts.Add(text)); }
     // The path of channel's data file; empty when its section names none.
     std::string DataFileOf(const ChannelHeader &channel) const;
     // The side table entry of channel; null when it has none.
