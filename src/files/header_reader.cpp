@@ -177,11 +177,19 @@ std::string_view Translated(std::string_view trimmed, const HeaderState &state) 
 }
 
 // Whether a and b are the same text. Key line values are mostly a few bytes,
-// which a loop compares faster than a call.
-bool SameText(std::string_view a, std::string_view b) {
-    if (a.size() != b.size()) return false;
-    if (a.size() > 32) return a == b;
-    for (size_t i = 0; i < a.size(); ++i)
+// which eight at a time compare faster than a call.
+inline bool SameText(std::string_view a, std::string_view b) {
+    const size_t n = a.size();
+    if (n != b.size()) return false;
+    if (n > 32) return a == b;
+    size_t i = 0;
+    for (; i + 8 <= n; i += 8) {
+        uint64_t x, y;
+        std::memcpy(&x, a.data() + i, 8);
+        std::memcpy(&y, b.data() + i, 8);
+        if (x != y) return false;
+    }
+    for (; i < n; ++i)
         if (a[i] != b[i]) return false;
     return true;
 }
