@@ -538,12 +538,21 @@ TEST(Extent, IsCachedInTheRecordAndNotReadAgain) {
 TEST(Extent, AConstantChannelAnswersTheScanWithoutReadingAgain) {
     ScratchDir dir;
     dir.Write("v.bin", Bytes(4.0) + Bytes(4.0) + Bytes(-7.0));
-    auto m =
-        OpenHeader(dir, HeaderText({"111,-7"}, {{"200,e", "211,v.bin", "214,REAL64", "220,3"}}));
+    // The second channel has fields the cache of the scan is kept beside.
+    auto m = OpenHeader(dir, HeaderText({"111,-7"}, {{"200,e", "211,v.bin", "214,REAL64", "220,3"},
+                                                     {"200,f", "211,v.bin", "214,REAL64", "220,3",
+                                                      "271,5", "300,t"}}));
     ASSERT_TRUE(m);
     EXPECT_EQ(Extent(*m, 0), "4..4");
+    EXPECT_EQ(Extent(*m, 1), "4..4");
     std::filesystem::remove(dir.File("v.bin"));
     EXPECT_EQ(Extent(*m, 0), "4..4");
+    EXPECT_EQ(Extent(*m, 1), "4..4");
+    // Keeping the scan changed none of the channels' fields.
+    EXPECT_EQ(Num(m->GetRegVar(0, 1)) + " " + Num(m->GetRegVar(1, 1)) + " " +
+                  Num(m->GetRegVar(1, 0)) + " " + m->GetFileChnAttrTxt(0, 0) + "|" +
+                  m->GetFileChnAttrTxt(1, 0),
+              "-7 5 -7 |t");
 }
 
 TEST(Extent, UnreadableValuesReadAsZeroInTheScan) {
