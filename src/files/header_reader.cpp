@@ -221,6 +221,12 @@ struct DataTypeResult {
     const DataTypeEntry *type = nullptr;
 };
 
+// A whole number of a key line as WholeNumber reads it.
+struct WholeResult {
+    int64_t value = 0;
+    bool ok = false;
+};
+
 struct StorageResult {
     SharedText mode;
     bool isChannelStorage = true;
@@ -236,6 +242,21 @@ struct ChannelParse {
     LastValue<StorageResult> storage;
     LastValue<DataTypeResult> dataType;
     LastValue<uint8_t> displayType;
+    // Channels of one header mostly have the same scaling, counts and
+    // no-value: a number repeated is not read again.
+    LastValue<double> startOrOffset, incrementOrFactor, minimum, maximum, noValue;
+    LastValue<WholeResult> valueCount, firstValue, blockOffset;
+
+    static double Number(LastValue<double> &last, int32_t key, std::string_view value) {
+        return last.Of(value, [key](std::string_view v) { return KeyLineNumber(key, v); });
+    }
+    static WholeResult Whole(LastValue<WholeResult> &last, std::string_view value) {
+        return last.Of(value, [](std::string_view v) {
+            WholeResult result;
+            result.ok = WholeNumber(v, result.value);
+            return result;
+        });
+    }
 
     SharedText Keyword(std::string_view value) {
         return state.Share(Translated(Trimmed(value), state));
@@ -306,21 +327,27 @@ void ApplyChannelKey(int32_t key, std::string_view value, ChannelParse &parse, C
             if (mask != 0) c.bitMask = mask;
             break;
         }
-        case 220:
-            if (WholeNumber(text, whole)) {
-                c.valueCount = whole < 0 ? 0 : static_cast<int32_t>(whole);
+        case 220: {
+            const WholeResult count = ChannelParse::Whole(parse.valueCount, value);
+            if (count.ok) {
+                c.valueCount = count.value < 0 ? 0 : static_cast<int32_t>(count.value);
                 if (c.valueCount > state.maxValueCount) state.maxValueCount = c.valueCount;
             }
             break;
-        case 221:
-            if (WholeNumber(text, whole) && FitsInt32(whole - 1))
-                c.firstValueIndex = static_cast<int32_t>(whole - 1);
+        }
+        case 221: {
+            const WholeResult first = ChannelParse::Whole(parse.firstValue, value);
+            if (first.ok && FitsInt32(first.value - 1))
+                c.firstValueIndex = static_cast<int32_t>(first.value - 1);
             break;
-        case 222:
+        }
+        case 222: {
             // Counted in values of the width in force: key 214 must come first.
-            if (WholeNumber(text, whole) && FitsInt32(whole * c.valueWidth))
-                c.blockOffset = static_cast<int32_t>(whole * c.valueWidth);
+            const WholeResult row = ChannelParse::Whole(parse.blockOffset, value);
+            if (row.ok && FitsInt32(row.value * c.valueWidth))
+                c.blockOffset = static_cast<int32_t>(row.value * c.valueWidth);
             break;
+        }
         case 223:
             if (WholeNumber(text, whole))
                 state.ExtrasFor(c).localAsciiPointer = static_cast<int32_t>(whole);
@@ -335,16 +362,16 @@ void ApplyChannelKey(int32_t key, std::string_view value, ChannelParse &parse, C
             state.ExtrasFor(c).exponentSymbol = texts.Add(value);
             break;
         case 240:
-            c.startOrOffset = number();
+            c.startOrOffset = ChannelParse::Number(parse.startOrOffset, key, value);
             break;
         case 241:
-            c.incrementOrFactor = number();
+            c.incrementOrFactor = ChannelParse::Number(parse.incrementOrFactor, key, value);
             break;
         case 250:
-            c.minimum = number();
+            c.minimum = ChannelParse::Number(parse.minimum, key, value);
             break;
         case 251:
-            c.maximum = number();
+            c.maximum = ChannelParse::Number(parse.maximum, key, value);
             break;
         case 252:
             c.noValuesKeyword = parse.noValuesKeyword.Of(
@@ -355,7 +382,7 @@ void ApplyChannelKey(int32_t key, std::string_view value, ChannelParse &parse, C
                 parse.monotony.Of(value, [&](std::string_view v) { return parse.Keyword(v); });
             break;
         case 254:
-            c.noValue = number();
+            c.noValue = ChannelParse::Number(parse.noValue, key, value);
             break;
         case 255:
             c.noValueIsRaw = number() > 0.9;

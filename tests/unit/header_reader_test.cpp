@@ -521,6 +521,35 @@ TEST(ChannelSections, EachChannelAnswersItsOwnLinesAmongRepeatedOnes) {
     EXPECT_EQ(boxes.texts.size(), 3u);
 }
 
+// Numbers repeated from one section to the next and numbers that differ:
+// each channel has the numbers of its own lines, a row length also in the
+// value width of its own section.
+TEST(ChannelSections, EachChannelHasTheNumbersOfItsOwnLines) {
+    const char *kSections[] = {
+        "220,5\r\n221,3\r\n240,1.5\r\n254,-1\r\n",
+        "220,5\r\n221,3\r\n240,1.5\r\n254,-1\r\n",
+        "220,abc\r\n221,1e10\r\n240,2\r\n254,-1\r\n",
+        "220,5\r\n240,abc\r\n",
+        "214,REAL32\r\n222,3\r\n",
+        "214,INT16\r\n222,3\r\n",
+    };
+    std::string text = "#BEGINGLOBALHEADER\r\n111,-7\r\n#ENDGLOBALHEADER\r\n";
+    for (const char *lines : kSections)
+        text += std::string("#BEGINCHANNELHEADER\r\n") + lines + "#ENDCHANNELHEADER\r\n";
+    ScratchDir dir;
+    auto m = Open(dir.Write("n.dat", text));
+    ASSERT_TRUE(m);
+    ASSERT_EQ(m->GetChannelCount(), 6);
+    const char *kFields[] = {"count", "first", "start", "noValue", "blockOffset"};
+    const std::vector<std::vector<std::string>> expected = {
+        {"5", "2", "1.5", "-1", "0"}, {"5", "2", "1.5", "-1", "0"}, {"0", "0", "2", "-1", "0"},
+        {"5", "0", "0", "-7", "0"},   {"0", "0", "0", "-7", "12"},  {"0", "0", "0", "-7", "6"}};
+    for (int ch = 0; ch < 6; ++ch)
+        for (size_t f = 0; f < std::size(kFields); ++f)
+            EXPECT_EQ(Field(*m, ch, kFields[f]), expected[size_t(ch)][f])
+                << "channel " << ch << " " << kFields[f];
+}
+
 struct GlobalCase {
     const char *lines;  // global key lines
     std::function<std::string(TOEBOMatrix &)> get;
