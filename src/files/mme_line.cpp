@@ -1,10 +1,10 @@
 #include "files/mme_line.h"
 
 #include <array>
-#include <charconv>
 #include <cstdint>
 #include <cstring>
 
+#include "files/decimal_number.h"
 #include "files/meas_matrix.h"
 #include "files/text_helpers.h"
 #include "platform/ascii.h"
@@ -83,56 +83,12 @@ bool ReadMmeLine(LineSource &source, MmeLine &out) {
 
 namespace {
 
-// The leading number of text (no leading blanks, no sign) into value, with
-// the exponent mark D/d rewritten as e in a small buffer for std::from_chars.
-// False when the text is too long for the buffer or the result leaves the
-// double range.
-bool ConvertRewritingExponent(const char *q, const char *end, double &value) {
-    char normal[80];
-    constexpr size_t kRoom = sizeof(normal) - 16;  // keeps room for the exponent
-    size_t n = 0;
-    while (q < end && platform::IsDigitAscii(*q) && n < kRoom) normal[n++] = *q++;
-    if (q < end && *q == '.' && n < kRoom) {
-        normal[n++] = *q++;
-        while (q < end && platform::IsDigitAscii(*q) && n < kRoom) normal[n++] = *q++;
-    }
-    if (n >= kRoom) return false;
-    if (q < end && IsExponentMark(*q)) {
-        const char *e = q + 1;
-        char sign = 0;
-        if (e < end && (*e == '+' || *e == '-')) sign = *e++;
-        const char *expDigits = e;
-        while (e < end && platform::IsDigitAscii(*e)) ++e;
-        size_t expCount = size_t(e - expDigits);
-        if (expCount > 8) return false;  // surely out of range
-        if (expCount > 0) {
-            normal[n++] = 'e';
-            if (sign != 0) normal[n++] = sign;
-            std::memcpy(normal + n, expDigits, expCount);
-            n += expCount;
-        }
-    }
-    auto result = std::from_chars(normal, normal + n, value, std::chars_format::general);
-    return result.ec == std::errc();
-}
-
-}  // namespace
-
-namespace {
-
-// The powers of ten that a double holds exactly.
-constexpr double kExactPowersOfTen[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
-                                        1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
-                                        1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
-
 // The common form of a sample, read in the same pass that checks the field:
 // an optional sign, at most 19 digits with an optional point, an optional
-// exponent of at most four digits after E, e, D or d. When the digits as a
-// whole number fit 53 bits and the power of ten is exact, one multiplication
-// or division rounds once, so the result is the correctly rounded value that
-// from_chars gives too. Answers 1 (a number, in value), 0 (no number: a
-// foreign character before the first comma) or -1 (another form: the general
-// way decides). With stop given, the rest of the field is not looked at: the
+// exponent of at most four digits after E, e, D or d; the digits as a whole
+// number and the power of ten go to the exact conversion. Answers 1 (a
+// number, in value), 0 (no number: a foreign character before the first
+// comma) or -1 (another form: the general way decides). With stop given, the rest of the field is not looked at: the
 // number's text ends at *stop, and the answer holds for a field ending there.
 int ReadCommonNumber(const char *p, const char *end, double &value,
                      const char **stop = nullptr) {
@@ -176,9 +132,7 @@ int ReadCommonNumber(const char *p, const char *end, double &value,
         if (kind == kCommaByte) break;
         if (kind != kNumberByte) return 0;
     }
-    if (mantissa > (uint64_t(1) << 53) || scale < -22 || scale > 22) return -1;
-    double v = static_cast<double>(mantissa);
-    v = scale < 0 ? v / kExactPowersOfTen[-scale] : v * kExactPowersOfTen[scale];
+    const double v = DecimalToDouble(mantissa, scale);
     value = negative ? -v : v;
     return 1;
 }
@@ -188,8 +142,8 @@ int ReadCommonNumber(const char *p, const char *end, double &value,
 namespace {
 
 // The number of a sample line in another form than the common one, such as
-// a very small or very large number: the whole line up to its end must be
-// what from_chars reads, as the general way reads it then. stop: behind it.
+// one of many digits: the whole line up to its end must be one number, as
+// the general way reads it then. stop: behind it.
 [[gnu::noinline]] bool ReadOtherNumber(const char *p, const char *end, double &value,
                                        const char *&stop) {
     stop = p;
@@ -197,10 +151,8 @@ namespace {
            *stop != ' ' && *stop != '\t')
         ++stop;
     const char *digits = p + (*p == '-' || *p == '+' ? 1 : 0);
-    if (digits == stop || !(platform::IsDigitAscii(*digits) || *digits == '.')) return false;
     double v;
-    auto result = std::from_chars(digits, stop, v, std::chars_format::general);
-    if (result.ec != std::errc() || result.ptr != stop) return false;
+    if (ReadDecimalNumber(digits, stop, v) != stop || digits == stop) return false;
     value = *p == '-' ? -v : v;
     return true;
 }
@@ -265,26 +217,12 @@ bool MmeDataLineNumber(std::string_view line, double &value) {
     while (q < fieldEnd && (*q == ' ' || *q == '\t')) ++q;
     bool negative = false;
     if (q < fieldEnd && (*q == '+' || *q == '-')) negative = *q++ == '-';
-    if (q == fieldEnd || !(platform::IsDigitAscii(*q) || *q == '.')) {
-        value = 0.0;  // a lone sign, or nothing before the comma
-        return true;
-    }
     double parsed = 0.0;
-    auto result = std::from_chars(q, fieldEnd, parsed, std::chars_format::general);
-    if (result.ec == std::errc::invalid_argument) {
-        value = 0.0;  // a point without digits
+    if (ReadDecimalNumber(q, fieldEnd, parsed) == q) {
+        value = 0.0;  // a lone sign, a point without digits, nothing before the comma
         return true;
     }
-    bool done = result.ec == std::errc() &&
-                (result.ptr == fieldEnd || (*result.ptr != 'd' && *result.ptr != 'D'));
-    if (!done) done = ConvertRewritingExponent(q, fieldEnd, parsed);
-    if (done) {
-        value = negative ? -parsed : parsed;
-        return true;
-    }
-    // Very long digit runs and results out of the double range: the shared
-    // conversion gives what the C run-time gives there.
-    value = ConvertDoublePrefix(std::string_view(p, size_t(fieldEnd - p)));
+    value = negative ? -parsed : parsed;
     return true;
 }
 

@@ -45,9 +45,8 @@ bool IsMmeCommentDataLine(std::string_view line);
 bool ReadMmeLine(LineSource &source, MmeLine &out);
 
 // The number of a data line, straight from the line as read, without
-// building its working copy; the same answer as SplitMmeLine gives. The
-// text is brought into the form std::from_chars reads (no leading blanks or
-// "+", D/d exponent as e, a lone sign or point as 0.0) in a small buffer.
+// building its working copy; the same answer as SplitMmeLine gives (a lone
+// sign or point is 0.0).
 bool MmeDataLineNumber(std::string_view line, double &value);
 
 // The common data lines, read straight from the bytes of a file: from p on,

@@ -1,10 +1,9 @@
 #include "files/text_helpers.h"
 
-#include <charconv>
 #include <cstdint>
-#include <cmath>
 #include <limits>
 
+#include "files/decimal_number.h"
 #include "platform/ascii.h"
 #include "platform/file_io.h"
 
@@ -32,33 +31,11 @@ double ConvertDoublePrefix(std::string_view text, size_t *consumed) {
     bool negative = false;
     if (i < n && (text[i] == '+' || text[i] == '-')) negative = text[i++] == '-';
 
-    // Header numbers are mostly short decimals: digits, perhaps a point and
-    // more digits, no exponent. With at most 15 digits in all and a power of
-    // ten a double holds exactly, one division rounds once, giving the
-    // correctly rounded value from_chars gives too.
-    if (i < n && IsDigitAscii(text[i])) {
-        static constexpr double kPowersOfTen[] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6, 1e7,
-                                                  1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
-        size_t j = i;
-        uint64_t mantissa = 0;
-        while (j < n && j - i < 16 && IsDigitAscii(text[j]))
-            mantissa = mantissa * 10 + uint64_t(text[j++] - '0');
-        size_t digits = j - i, fraction = 0;
-        if (j + 1 < n && text[j] == '.' && IsDigitAscii(text[j + 1])) {
-            ++j;
-            while (j < n && digits + fraction < 16 && IsDigitAscii(text[j])) {
-                mantissa = mantissa * 10 + uint64_t(text[j++] - '0');
-                ++fraction;
-            }
-        }
-        const char next = j < n ? text[j] : ' ';
-        if (digits + fraction <= 15 && !IsDigitAscii(next) && next != '.' && next != 'e' &&
-            next != 'E' && next != 'd' && next != 'D') {
-            if (consumed) *consumed = j;
-            const double whole = double(mantissa);
-            const double value = fraction == 0 ? whole : whole / kPowersOfTen[fraction];
-            return negative ? -value : value;
-        }
+    const char *const begin = text.data() + i, *const end = text.data() + n;
+    double value = 0.0;
+    if (const char *stop = ReadDecimalNumber(begin, end, value); stop != begin) {
+        if (consumed) *consumed = size_t(stop - text.data());
+        return negative ? -value : value;
     }
 
     auto matchWord = [&](std::string_view word) {
@@ -78,69 +55,7 @@ double ConvertDoublePrefix(std::string_view text, size_t *consumed) {
         if (consumed) *consumed = i;
         return std::numeric_limits<double>::quiet_NaN();
     }
-
-    // Most other numbers are in the form from_chars reads as it stands: no
-    // exponent mark D or d, within the double range.
-    if (i < n && (IsDigitAscii(text[i]) || text[i] == '.')) {
-        double value = 0.0;
-        auto result = std::from_chars(text.data() + i, text.data() + n, value,
-                                      std::chars_format::general);
-        if (result.ec == std::errc() && (result.ptr == text.data() + n ||
-                                         (*result.ptr != 'd' && *result.ptr != 'D'))) {
-            if (consumed) *consumed = size_t(result.ptr - text.data());
-            return negative ? -value : value;
-        }
-    }
-
-    // Gather the mantissa and exponent into a normalised text for from_chars.
-    std::string normal;
-    normal.reserve(n - i + 2);
-    size_t digits = 0;
-    while (i < n && IsDigitAscii(text[i])) normal += text[i++], ++digits;
-    if (i < n && text[i] == '.') {
-        normal += text[i++];
-        while (i < n && IsDigitAscii(text[i])) normal += text[i++], ++digits;
-    }
-    if (digits == 0) return 0.0;  // no number: nothing consumed
-    size_t end = i;
-    if (i < n && (text[i] == 'e' || text[i] == 'E' || text[i] == 'd' || text[i] == 'D')) {
-        size_t j = i + 1;
-        std::string exponent = "e";
-        if (j < n && (text[j] == '+' || text[j] == '-')) exponent += text[j++];
-        size_t expDigits = 0;
-        while (j < n && IsDigitAscii(text[j])) exponent += text[j++], ++expDigits;
-        if (expDigits > 0) {
-            normal += exponent;
-            end = j;
-        }
-    }
-    double value = 0.0;
-    auto result = std::from_chars(normal.data(), normal.data() + normal.size(), value,
-                                  std::chars_format::general);
-    if (result.ec == std::errc::result_out_of_range) {
-        // Like strtod: overflow gives infinity, underflow gives zero. Which one
-        // it is follows from the decimal exponent of the first significant digit.
-        size_t e = normal.find('e');
-        std::string_view mantissa = std::string_view(normal).substr(0, e);
-        size_t point = mantissa.find('.');
-        if (point == std::string_view::npos) point = mantissa.size();
-        size_t first = mantissa.find_first_of("123456789");
-        int64_t magnitude = 0;
-        if (first != std::string_view::npos)
-            magnitude = first < point ? int64_t(point - first) - 1 : -int64_t(first - point);
-        int64_t exponent = 0;
-        if (e != std::string::npos) {
-            size_t k = e + 1;
-            bool negativeExponent = normal[k] == '-';
-            if (normal[k] == '+' || normal[k] == '-') ++k;
-            for (; k < normal.size() && exponent < 1000000000; ++k)
-                exponent = exponent * 10 + (normal[k] - '0');
-            if (negativeExponent) exponent = -exponent;
-        }
-        value = magnitude + exponent > 0 ? std::numeric_limits<double>::infinity() : 0.0;
-    }
-    if (consumed) *consumed = end;
-    return negative ? -value : value;
+    return 0.0;  // no number: nothing consumed
 }
 
 int32_t ConvertLongPrefix(std::string_view text, bool *overflow) {

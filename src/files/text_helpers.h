@@ -29,8 +29,10 @@ bool GetFieldDouble(std::string_view line, int n, double &value, char separator)
 // The number at the start of text, as the C run-time's text-to-double
 // conversion reads it: leading white space, optional sign, digits with an
 // optional full stop, an optional exponent (E, e, D or d), "inf" and "nan";
-// reading stops at the first character that does not fit. 0.0 when there is
-// no number. consumed (if given) receives the number of characters read.
+// reading stops at the first character that does not fit. Correctly
+// rounded, the same to the bit on every target; beyond the double range
+// infinity, below half the smallest subnormal 0. 0.0 when there is no
+// number. consumed (if given) receives the number of characters read.
 double ConvertDoublePrefix(std::string_view text, size_t *consumed = nullptr);
 
 // The whole number at the start of text (leading white space, optional sign,
