@@ -170,69 +170,57 @@ constexpr uint64_t kUndecided = ~uint64_t(0);  // a NaN that no rounding gives
 // kMaxPower), or kUndecided. truncated: the bits of the largest double not
 // above Π's value, which the exact value lies at or above and less than
 // one step of the last place beyond.
-uint64_t EiselLemire(uint64_t w, int q, uint64_t &truncated) {
+inline uint64_t EiselLemire(uint64_t w, int q, uint64_t &truncated) {
     const Power128 &power = kPowerTable.power[q - kMinPower];
     const int s = std::countl_zero(w);
     const uint64_t W = w << s;
     const Product128 first = Multiply(W, power.hi);
     uint64_t A = first.hi, B = first.lo, C = 0;
-
-    // The place of the last mantissa bit in A (shift bits of A lie below
-    // it) and the biased exponent, from A's top bit; a subnormal has fewer
-    // mantissa bits. Answers whether the value is decided by its range
-    // alone: at least 2^1024, or below half the smallest subnormal (then
-    // X < 2^192 lies below the halfway point at bit 127 + shift).
-    int shift = 0, exponent = 0;
-    auto place = [&] {
-        const int upper = int(A >> 63);
-        shift = 10 + upper;
-        exponent = 1086 + upper + BinaryExponentOfPowerOfFive(q) + q - s;
-        if (exponent <= 0) {
-            shift += 1 - exponent;
-            exponent = 1;
-        }
-        if (exponent >= 2047) {
-            truncated = kInfinityBits;
-            return true;
-        }
-        if (shift > 64) {
-            truncated = 0;
-            return true;
-        }
-        return false;
-    };
-    if (place()) return truncated;
-    auto roundBit = [&] { return (A >> (shift - 1)) & 1; };
-    auto below = [&] { return A & ((uint64_t(1) << (shift - 1)) - 1); };
-    auto belowMask = [&] { return (uint64_t(1) << (shift - 1)) - 1; };
-
-    // With the error of the high half alone (< 2^128), a halfway point lies
-    // within it when the bits under the round bit are all ones below a 0,
-    // or all zero, B included, below a 1.
-    bool exact = q >= 0 && q <= 55;
-    bool nearHalfway = roundBit() == 0 ? below() == belowMask() : below() == 0 && B == 0;
-    if (nearHalfway) {
+    // At least the low 9 bits of A lie below the round bit. With the error
+    // of the high half alone (< 2^128), a halfway point can lie within it
+    // above Π only when they are all ones (below a round bit of 0), or all
+    // zero with B zero (below a round bit of 1); only then the low half is
+    // added.
+    const bool refined = (A & 0x1FF) == 0x1FF || ((A & 0x1FF) == 0 && B == 0);
+    if (refined) {
         const Product128 second = Multiply(W, power.lo);
         C = second.lo;
         B += second.hi;
         A += B < second.hi;  // no overflow: Π ≤ X < 2^192
-        if (place()) return truncated;
-    } else {
-        exact = false;  // decided as for an inexact product
+    }
+    // The place of the last mantissa bit in A (shift bits of A lie below
+    // it) and the biased exponent, from A's top bit; a subnormal has fewer
+    // mantissa bits.
+    const int upper = int(A >> 63);
+    int shift = 10 + upper;
+    int exponent = 1086 + upper + BinaryExponentOfPowerOfFive(q) + q - s;
+    if (exponent <= 0) {
+        shift += 1 - exponent;
+        exponent = 1;
+    }
+    if (exponent >= 2047) {  // at least 2^1024
+        truncated = kInfinityBits;
+        return kInfinityBits;
+    }
+    if (shift > 64) {  // X < 2^192 lies below the halfway point at bit 127 + shift
+        truncated = 0;
+        return 0;
     }
     const uint64_t kept = shift == 64 ? 0 : A >> shift;
+    const bool roundBit = ((A >> (shift - 1)) & 1) != 0;
+    const uint64_t belowMask = (uint64_t(1) << (shift - 1)) - 1, below = A & belowMask;
     truncated = (uint64_t(exponent - 1) << 52) + kept;
-    bool up;
-    if (exact && nearHalfway) {
-        // Π is X: the round bit and what lies below it decide, ties to even.
-        up = roundBit() == 1 && (below() != 0 || B != 0 || C != 0 || (kept & 1) != 0);
-    } else {
-        // X exceeds Π by less than 2^64 (2^128 with the high half alone):
-        // with the round bit set X lies above the halfway point, without it
-        // below, unless the halfway point is within that much above Π.
-        if (nearHalfway && roundBit() == 0 && below() == belowMask() && B == ~uint64_t(0))
+    // X exceeds Π by less than 2^64 (2^128 unrefined): with the round bit
+    // set X lies above the halfway point, without it below, unless the
+    // halfway point lies within that much above Π. For q in 0 ... 55 the
+    // refined Π is X itself, and a tie goes to the even mantissa.
+    bool up = roundBit;
+    if (refined) {
+        if (q >= 0 && q <= 55) {
+            if (up && below == 0 && B == 0 && C == 0) up = (kept & 1) != 0;
+        } else if (!up && below == belowMask && B == ~uint64_t(0)) {
             return kUndecided;
-        up = roundBit() == 1;
+        }
     }
     // A carry out of the mantissa moves into the exponent field, up to
     // infinity.

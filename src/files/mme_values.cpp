@@ -36,12 +36,14 @@ size_t WantedSamples(const oMMEChannelHeader &record) {
 }
 
 // Hands the samples of file, positioned at the line of sample index, to
-// take(index, value, offset) until end samples were seen or the file ends;
-// offset is the file offset of the sample's line, and the answer is the
-// index reached. Data lines without a number are no-values; key lines, empty
-// lines and indented comment lines hold no sample. With checkpoints given,
-// the line offset of every kMmeCheckpointStride-th sample is appended (the
-// scan must start at sample 0 then).
+// take(index, values, n, offset) in runs of n samples (index ... index +
+// n - 1) until end samples were seen or the file ends; offset is the file
+// offset of the line of the run's first sample, and the answer is the index
+// reached. A run never passes a multiple of kMmeCheckpointStride, so such a
+// sample always starts its run. Data lines without a number are no-values;
+// key lines, empty lines and indented comment lines hold no sample. With
+// checkpoints given, the line offset of every kMmeCheckpointStride-th
+// sample is appended (the scan must start at sample 0 then).
 //
 // The lines already read are split here, straight in the reader's buffer:
 // a line of a number in its usual form is read in the same pass that finds
@@ -50,13 +52,11 @@ size_t WantedSamples(const oMMEChannelHeader &record) {
 template <class Take>
 size_t ScanSamples(LineSource &file, size_t index, size_t end, Take &&take,
                    std::vector<int64_t> *checkpoints) {
-    // offset: of the sample's line; looked at only for a sample whose index
-    // is a multiple of kMmeCheckpointStride.
-    auto sample = [&](double v, int64_t offset) {
+    auto run = [&](const double *values, size_t n, int64_t offset) {
         if (checkpoints != nullptr && index % kMmeCheckpointStride == 0)
             checkpoints->push_back(offset);
-        take(index, v, offset);
-        ++index;
+        take(index, values, n, offset);
+        index += n;
     };
     auto line = [&](std::string_view text, int64_t offset) {
         if (text.empty() || IsMmeKeyLine(text)) return;
@@ -65,23 +65,21 @@ size_t ScanSamples(LineSource &file, size_t index, size_t end, Take &&take,
             if (IsMmeCommentDataLine(text)) return;
             v = kMmeNoValue;
         }
-        sample(v, offset);
+        run(&v, 1, offset);
     };
+    double values[512];
     while (index < end) {
         const std::string_view unread = file.Unread();
         const char *const base = unread.data(), *const stop = base + unread.size();
         const int64_t baseOffset = file.UnreadOffset();
         const char *p = base;
         while (index < end && p < stop) {
-            // A run of common lines, cut where a checkpoint index comes, so
-            // that only the run's first sample needs the offset of its line.
-            double run[256];
+            // A run of common lines, cut where a checkpoint index comes.
             const size_t room = std::min<size_t>(
-                {std::size(run), end - index, kMmeCheckpointStride - index % kMmeCheckpointStride});
+                {std::size(values), end - index, kMmeCheckpointStride - index % kMmeCheckpointStride});
             const char *next;
-            if (size_t n = ReadMmeSampleLines(p, stop, room, run, next); n > 0) {
-                const int64_t offset = baseOffset + (p - base);
-                for (size_t k = 0; k < n; ++k) sample(run[k], offset);
+            if (size_t n = ReadMmeSampleLines(p, stop, room, values, next); n > 0) {
+                run(values, n, baseOffset + (p - base));
                 p = next;
                 continue;
             }
@@ -125,12 +123,15 @@ bool TOMMEMatrix::ScanChannelFile(int ch, std::vector<double> *keep) {
         double minimum = DBL_MAX, maximum = -DBL_MAX;
         size_t present = ScanSamples(
             file, 0, wanted,
-            [&](size_t, double v, int64_t) {
-                if (v != kMmeNoValue) {
-                    if (v <= minimum) minimum = v;
-                    if (v >= maximum) maximum = v;
+            [&](size_t, const double *run, size_t n, int64_t) {
+                for (size_t k = 0; k < n; ++k) {
+                    const double v = run[k];
+                    if (v != kMmeNoValue) {
+                        if (v <= minimum) minimum = v;
+                        if (v >= maximum) maximum = v;
+                    }
                 }
-                if (keep != nullptr) values.push_back(v);
+                if (keep != nullptr) values.insert(values.end(), run, run + n);
             },
             &checkpoints);
         // Samples past a failed read are unknown, not no-values.
@@ -197,10 +198,12 @@ bool TOMMEMatrix::ReadRangeFromFile(int ch, int first, int end, double *out) {
     if (first >= present) return true;
     size_t reached = ScanSamples(
         file, mark * kMmeCheckpointStride, size_t(present),
-        [&](size_t index, double v, int64_t offset) {
+        [&](size_t index, const double *run, size_t n, int64_t offset) {
             if (index % kMmeCheckpointStride == 0 && index / kMmeCheckpointStride == marks.size())
                 marks.push_back(offset);
-            if (index >= size_t(first)) out[index - size_t(first)] = v;
+            if (index + n <= size_t(first)) return;  // before the range
+            const size_t skip = index < size_t(first) ? size_t(first) - index : 0;
+            std::copy(run + skip, run + n, out + (index + skip - size_t(first)));
         },
         nullptr);
     if (file.Failed()) return false;
