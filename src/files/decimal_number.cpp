@@ -398,30 +398,26 @@ const char *ReadDecimalNumber(const char *first, const char *last, double &value
     int64_t scale = 0;     // w's exponent from the point and the digits past w
     bool nonzeroDropped = false;
     bool anyDigit = false;
-    for (; p < last && IsDigit(*p); ++p) {
-        anyDigit = true;
-        const unsigned digit = unsigned(*p - '0');
-        if (significant < 19) {
-            w = w * 10 + digit;
-            significant += w != 0;
-        } else {
-            ++scale;
-            nonzeroDropped |= digit != 0;
-        }
-    }
-    if (p < last && *p == '.') {
-        ++p;
+    // The digits from p on: one kept in w lowers the scale in the fraction,
+    // one past w's 19 raises it in the whole part.
+    auto readDigits = [&](bool fraction) {
         for (; p < last && IsDigit(*p); ++p) {
             anyDigit = true;
             const unsigned digit = unsigned(*p - '0');
             if (significant < 19) {
                 w = w * 10 + digit;
                 significant += w != 0;
-                --scale;
+                scale -= fraction ? 1 : 0;
             } else {
+                scale += fraction ? 0 : 1;
                 nonzeroDropped |= digit != 0;
             }
         }
+    };
+    readDigits(false);
+    if (p < last && *p == '.') {
+        ++p;
+        readDigits(true);
     }
     if (!anyDigit) return first;  // nothing, or a point alone
     int64_t exponent = 0;
