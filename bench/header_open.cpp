@@ -11,6 +11,10 @@
 // of comment lines. Target: at least 200 MB/s of text each; the line scan is
 // printed beside them.
 //
+// The header's text reader alone (every line of a wide header read as a key
+// line) is printed beside the line scan too: the part of the open that is
+// finding lines.
+//
 // The files are written into a directory of their own in the temporary
 // directory ($TMPDIR) and deleted at the end.
 #include <benchmark/benchmark.h>
@@ -22,10 +26,12 @@
 #include <fstream>
 #include <map>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "bench_support.h"
 #include "built_modules.h"
+#include "files/ascii_file.h"
 #include "files/header_reader.h"
 #include "host_objects.h"
 #include "host_session.h"
@@ -132,6 +138,23 @@ void BM_ReaderLoad(benchmark::State &state, const std::string &name) {
     state.SetBytesProcessed(int64_t(state.iterations()) * files.bytes[name]);
 }
 
+// The header's text reader alone: the file read whole, then every line
+// taken as a key line, as the reader's scan of the channel sections does.
+void BM_TextLines(benchmark::State &state, const std::string &name) {
+    Files &files = TheFiles();
+    for (auto _ : state) {
+        EboFile::TOASCIIFile text;
+        if (!text.LoadText(files.Path(name))) state.SkipWithError("LoadText failed");
+        EboFile::LineKind kind;
+        int32_t key;
+        std::string_view value;
+        int64_t keys = 0;
+        while (text.ReadKeyLineText(kind, key, value)) keys += kind == EboFile::LineKind::Key;
+        benchmark::DoNotOptimize(keys);
+    }
+    state.SetBytesProcessed(int64_t(state.iterations()) * files.bytes[name]);
+}
+
 // The host's way: create, IndSetParameter, IndInitialize, IndLoadModel,
 // delete, through the exports.
 struct Session {
@@ -183,6 +206,9 @@ void Register() {
         benchmark::RegisterBenchmark((std::string("BM_OpenThroughExports/") + name).c_str(),
                                      BM_OpenThroughExports, std::string(name))
             ->Unit(benchmark::kMillisecond);
+        benchmark::RegisterBenchmark((std::string("BM_TextLines/") + name).c_str(), BM_TextLines,
+                                     std::string(name))
+            ->Unit(benchmark::kMillisecond);
     }
     for (const char *name : kShapes) {
         benchmark::RegisterBenchmark((std::string("BM_LineScan/") + name).c_str(), BM_LineScan,
@@ -218,6 +244,10 @@ int main(int argc, char **argv) {
             if (open > 0 && scan > 0)
                 std::printf("%s, %s: open through the exports / line scan: %.2f (target <= 3.00) %s\n",
                             kind, name, open / scan, open / scan <= 3.0 ? "met" : "MISSED");
+            double lines = time(std::string("BM_TextLines/") + name);
+            if (lines > 0 && scan > 0)
+                std::printf("%s, %s: text reader's key lines / line scan: %.2f\n", kind, name,
+                            lines / scan);
         }
         double open10k = time("BM_OpenThroughExports/wide10k");
         double open100k = time("BM_OpenThroughExports/wide100k");

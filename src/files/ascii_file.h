@@ -8,6 +8,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -42,7 +43,7 @@ public:
     // The current line, without copying it (the view stays valid until the
     // next LoadText), and steps on; false when there is none.
     bool TakeLine(std::string_view &line);
-    void Rewind() { line_ = 0; }
+    void Rewind() { Enter(0); }
     // Steps to the first line from the current one on whose first character
     // is c; false (and no current line) when there is none.
     bool SkipToLineStartingWith(char c);
@@ -68,8 +69,9 @@ public:
     // Recognises a section marker in a line whose first character is '#'.
     static bool ClassifyMarker(std::string_view line, LineKind &kind);
 
-    // The whole text held, its line ends as described at text_.
-    std::string_view Text() const { return std::string_view(text_.data(), textLength_); }
+    // The whole text held. The lines read so far (and the current one) have
+    // their line ends marked as described at text_; the rest is as read.
+    std::string_view Text() const { return std::string_view(text_.get(), textLength_); }
 
     // Number of text bytes held (0 when no text is loaded).
     int64_t TextLength() const { return static_cast<int64_t>(textLength_); }
@@ -77,23 +79,37 @@ public:
 private:
     void Clear();
 
-    // Replaces the line ends of the loaded text so that every line is
-    // zero-terminated and the next line is found from the current one alone.
-    void MarkLineEnds();
-    // Makes the line after the one whose terminating zero is at offset
-    // terminator the current line.
-    void StepPast(size_t terminator);
+    // Makes the line that starts at offset start (or the end of the text) the
+    // current one: finds where its text ends and where the next line starts,
+    // and the first time the line is reached, marks its line end.
+    void Enter(size_t start);
+    // Marks the raw line end at offset end (a zero, CR or LF byte) and answers
+    // the offset of the line after it.
+    size_t MarkLineEnd(size_t end);
+    // The rest of a line whose text ended at a zero byte before offset at:
+    // marks it and its line end hidden, and answers the offset of the line
+    // after it.
+    size_t HideRestOfLine(size_t at);
+    // Marks the raw lines from marked_ on up to the line that starts at offset
+    // to.
+    void MarkLinesUpTo(size_t to);
 
-    // The text, its lines zero-terminated: a line end of one byte becomes a
-    // zero byte; of a CR LF, the CR becomes the zero and the LF stays. A zero
-    // byte inside a line ends its text early, and the rest of the line up to
-    // and with its line end becomes LF bytes. Every LF byte thus follows the
-    // end of a line and is stepped over, so the lines need no index of their
-    // own (a text of bare line ends would need eight bytes of index per byte
-    // pair). The string's own terminator follows the text.
-    std::string text_;
+    // The text, followed by at least one zero byte and room for wide loads.
+    // The lines up to marked_ are zero-terminated: a line end of one byte
+    // became a zero byte; of a CR LF, the CR became the zero and the LF
+    // stays. A zero byte inside a line ends its text early, and the rest of
+    // the line up to and with its line end became LF bytes. Every LF byte
+    // there thus follows the end of a line and is stepped over, so the lines
+    // need no index of their own (a text of bare line ends would need eight
+    // bytes of index per byte pair). From marked_ on the text is as read; a
+    // line is marked when the reader first reaches it, so finding a line's
+    // end and marking it are one look at its bytes.
+    std::unique_ptr<char[]> text_;
     size_t textLength_ = 0;
-    size_t line_ = 0;  // offset of the current line's first byte
+    size_t line_ = 0;     // offset of the current line's first byte
+    size_t lineEnd_ = 0;  // offset of the zero that ends the current line's text
+    size_t next_ = 0;     // offset of the line after the current one
+    size_t marked_ = 0;   // offset of the first line not marked yet
     bool oemMode_ = false;
     bool oemConverted_ = false;
 };

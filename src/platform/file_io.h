@@ -1,6 +1,7 @@
 // Read-only file access with 64-bit sizes and offsets on both targets.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -107,5 +108,18 @@ private:
 // Reads a whole regular file into bytes. Answers false when the file cannot be
 // opened or read, or is too large to hold in memory.
 bool ReadWholeFile(const std::string &path, std::string &bytes);
+
+// The bytes of a whole file in a block of their own, followed by zero bytes
+// (room for a reader's end marks and for loads of several bytes at once).
+struct FileBytes {
+    std::unique_ptr<char[]> data;  // size bytes, then the zero bytes
+    size_t size = 0;
+};
+
+// ReadWholeFile into a block that holds the file's bytes and then padding
+// zero bytes. The block is not filled before the read: what the read
+// overwrites is written once. The same answers as ReadWholeFile; on false
+// bytes holds no block.
+bool ReadWholeFile(const std::string &path, FileBytes &bytes, size_t padding);
 
 }  // namespace platform
