@@ -47,19 +47,8 @@ const char *FindLineEnd(const char *p) {
             return p + __builtin_ctz(mask);
     }
 #else
-    // Eight bytes at once: a byte b < 14 gives (b - 14) & ~b a set top bit,
-    // and no other byte does; such a word is then looked at byte by byte.
-    constexpr uint64_t kOnes = 0x0101010101010101u, kTops = 0x8080808080808080u;
-    for (;;) {
-        uint64_t word;
-        std::memcpy(&word, p, 8);
-        if (((word - kOnes * 14) & ~word & kTops) != 0) {
-            for (int i = 0; i < 8; ++i, ++p)
-                if (*p == '\0' || *p == '\r' || *p == '\n') return p;
-        } else {
-            p += 8;
-        }
-    }
+    while (*p != '\0' && *p != '\r' && *p != '\n') ++p;
+    return p;
 #endif
 }
 

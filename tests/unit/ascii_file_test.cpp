@@ -2,11 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <ostream>
 #include <string>
 #include <vector>
 
 #include "../common/scratch_dir.h"
+#include "platform/memory_files.h"
 
 namespace {
 
@@ -67,6 +69,126 @@ INSTANTIATE_TEST_SUITE_P(
                                 Lines{"#BEGINGLOBALHEADER", "ab"}},
                       LinesCase{"\xFF\xFE" + Utf16("x\n") + "\x01", Lines{"x"}},
                       LinesCase{"\xFF\xFE", Lines{}}));
+
+// The lines of a text as a plain loop splits them: a line's text ends at its
+// line end (CR LF, CR or LF) or early at a zero byte, whose rest of the line
+// is ignored; text after the last line end is a line too.
+Lines SplitLines(std::string_view text) {
+    Lines lines;
+    size_t at = 0;
+    const size_t n = text.size();
+    while (at < n) {
+        size_t end = at;
+        while (end < n && text[end] != '\r' && text[end] != '\n' && text[end] != '\0') ++end;
+        lines.emplace_back(text.substr(at, end - at));
+        while (end < n && text[end] != '\r' && text[end] != '\n') ++end;
+        if (end == n) break;
+        at = end + (text[end] == '\r' && end + 1 < n && text[end + 1] == '\n' ? 2 : 1);
+    }
+    return lines;
+}
+
+// Texts whose lines and line ends lie at every offset of the reader's wide
+// loads: lines of every length from 0 to 40 with one kind of line end each,
+// and mixtures of line ends, zero bytes and '#' in random order.
+std::vector<std::string> TextsOfAllShapes() {
+    std::vector<std::string> texts;
+    const std::string ends[] = {"\r\n", "\n", "\r", std::string("\0hidden\r\n", 9),
+                                std::string("\0", 1)};
+    for (const std::string &end : ends) {
+        std::string text;
+        for (size_t length = 0; length <= 40; ++length) {
+            text += std::string(length, char('a' + length % 26));
+            text += end;
+        }
+        texts.push_back(text);
+        texts.push_back(text + "tail");
+    }
+    const char alphabet[] = {'a', 'b', '#', ',', '\r', '\n', '\0', '\r', '\n'};
+    uint32_t seed = 1;
+    for (int i = 0; i < 300; ++i) {
+        std::string text;
+        for (int j = int(seed % 70); j > 0; --j) {
+            seed = seed * 1103515245u + 12345u;
+            text += alphabet[(seed >> 16) % sizeof alphabet];
+        }
+        seed = seed * 1103515245u + 12345u;
+        texts.push_back(text);
+    }
+    return texts;
+}
+
+class LinesOfAllShapes : public ::testing::Test {
+protected:
+    platform::MemoryFiles files;
+    platform::ScopedFileProvider use{files};
+    const std::string path = "shapes/t.dat";
+};
+
+TEST_F(LinesOfAllShapes, ReadLikeAPlainSplitFirstAndAgainFromAnyLine) {
+    for (const std::string &bytes : TextsOfAllShapes()) {
+        SCOPED_TRACE(testing::PrintToString(bytes));
+        const Lines expected = SplitLines(bytes);
+        files.Put(path, bytes);
+        // Stepping part of the way, then from the start: the lines read before
+        // and those read first now are read alike.
+        for (size_t first : {size_t(0), size_t(1), size_t(2), expected.size() / 2}) {
+            TOASCIIFile text;
+            ASSERT_TRUE(text.LoadText(path));
+            Lines read;
+            std::string_view line;
+            while (read.size() < first && text.TakeLine(line)) read.emplace_back(line);
+            text.Rewind();
+            EXPECT_EQ(AllLines(text), expected) << "after " << first << " lines";
+            text.Rewind();
+            for (const std::string &want : expected) {
+                ASSERT_NE(text.CurrentLine(), nullptr);
+                EXPECT_EQ(text.CurrentLine(), want);
+                text.NextLine();
+            }
+            EXPECT_EQ(text.CurrentLine(), nullptr);
+        }
+    }
+}
+
+TEST_F(LinesOfAllShapes, SkippingToMarkedLinesFindsTheLinesASplitStartsWithIt) {
+    for (const std::string &bytes : TextsOfAllShapes()) {
+        SCOPED_TRACE(testing::PrintToString(bytes));
+        const Lines all = SplitLines(bytes);
+        Lines expected;  // each line starting with '#' and the one after it
+        for (size_t i = 0; i < all.size(); ++i) {
+            if (all[i].empty() || all[i][0] != '#') continue;
+            expected.push_back(all[i]);
+            if (i + 1 < all.size()) expected.push_back(all[i + 1]);
+            ++i;
+        }
+        files.Put(path, bytes);
+        auto skipping = [](TOASCIIFile &text) {
+            Lines found;
+            std::string_view line;
+            while (text.SkipToLineStartingWith('#') && text.TakeLine(line)) {
+                found.emplace_back(line);
+                if (text.TakeLine(line)) found.emplace_back(line);
+            }
+            EXPECT_EQ(text.CurrentLine(), nullptr);
+            return found;
+        };
+        // Through text never reached, through text partly read before, and
+        // through text read whole before.
+        for (size_t first : {size_t(0), all.size() / 2}) {
+            TOASCIIFile text;
+            ASSERT_TRUE(text.LoadText(path));
+            std::string_view line;
+            for (size_t i = 0; i < first; ++i) text.TakeLine(line);
+            text.Rewind();
+            EXPECT_EQ(skipping(text), expected) << "after " << first << " lines";
+            text.Rewind();
+            EXPECT_EQ(AllLines(text), all);
+            text.Rewind();
+            EXPECT_EQ(skipping(text), expected) << "read whole";
+        }
+    }
+}
 
 TEST(LoadText, UnicodeTextBecomesAnsi) {
     ScratchDir dir;

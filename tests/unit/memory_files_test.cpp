@@ -32,6 +32,21 @@ std::string MemoryPath(const std::string &name) {
     return platform::FullPathOf("in-memory/" + name);
 }
 
+// ReadWholeFile into a block of the file's bytes and zero padding: the bytes
+// as a text, and whether the padding behind them is zero.
+bool ReadWholeIntoBlock(const std::string &path, std::string &bytes) {
+    constexpr size_t kPadding = 5;
+    platform::FileBytes block;
+    bytes = "not read";
+    if (!platform::ReadWholeFile(path, block, kPadding)) {
+        EXPECT_EQ(block.data, nullptr);
+        return false;
+    }
+    bytes.assign(block.data.get(), block.size);
+    EXPECT_EQ(std::string(block.data.get() + block.size, kPadding), std::string(kPadding, '\0'));
+    return true;
+}
+
 class MemoryFilesTest : public ::testing::Test {
 protected:
     MemoryFiles files;
@@ -103,6 +118,8 @@ TEST_F(MemoryFilesTest, ReadsDeliveringAFewBytesAtATimeStillReadWhole) {
         std::string whole;
         ASSERT_TRUE(platform::ReadWholeFile(path, whole));
         EXPECT_EQ(whole, bytes);
+        ASSERT_TRUE(ReadWholeIntoBlock(path, whole));
+        EXPECT_EQ(whole, bytes);
     }
 }
 
@@ -122,6 +139,7 @@ TEST_F(MemoryFilesTest, AReadFailingHalfWayFailsAsAWhole) {
     std::string whole = "kept?";
     EXPECT_FALSE(platform::ReadWholeFile(path, whole));
     EXPECT_EQ(whole, "");
+    EXPECT_FALSE(ReadWholeIntoBlock(path, whole));
 }
 
 TEST_F(MemoryFilesTest, FileShorterThanItsSizeReadsWhatItHolds) {
@@ -136,6 +154,9 @@ TEST_F(MemoryFilesTest, FileShorterThanItsSizeReadsWhatItHolds) {
     EXPECT_EQ(file.Read(buffer, 64), 0);
     std::string whole;
     ASSERT_TRUE(platform::ReadWholeFile(path, whole));
+    EXPECT_EQ(whole, "0123456789");
+    // The zero padding follows what was read, not the size claimed.
+    ASSERT_TRUE(ReadWholeIntoBlock(path, whole));
     EXPECT_EQ(whole, "0123456789");
 }
 
