@@ -28,81 +28,93 @@ void TOASCIIFile::Clear() {
 namespace {
 
 // Zero bytes behind the text: the first ends the last line when no line end
-// does, the rest let FindLineEnd load whole blocks without looking for the
-// text's end.
-constexpr size_t kPadding = 16;
+// does, the rest make room for FindLineEnd's loads.
+constexpr size_t kPadding = 32;
 
-// The first zero, CR or LF byte at or after p. The text is followed by a zero
-// byte, so the search needs no bound; the padding behind it makes room for
-// the last block loaded.
-const char *FindLineEnd(const char *p) {
+struct LineEnd {
+    const char *at;  // the first zero, CR or LF byte of a line
+    bool zero;       // it is a zero byte
+    bool crLf;       // it is the CR of a CR LF
+};
+
+// The end of the line that starts at p. The text is followed by a zero byte,
+// so the search needs no bound; the padding behind it makes room for the
+// last loads. The kind of line end comes from the same look at the bytes, so
+// that stepping to the next line needs no second look at them.
+inline LineEnd FindLineEnd(const char *p) {
 #ifdef __SSE2__
     const __m128i zero = _mm_setzero_si128(), cr = _mm_set1_epi8('\r'), lf = _mm_set1_epi8('\n');
     for (;; p += 16) {
         const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i *>(p));
-        const __m128i ends = _mm_or_si128(
-            _mm_or_si128(_mm_cmpeq_epi8(bytes, zero), _mm_cmpeq_epi8(bytes, cr)),
-            _mm_cmpeq_epi8(bytes, lf));
-        if (const unsigned mask = static_cast<unsigned>(_mm_movemask_epi8(ends)))
-            return p + __builtin_ctz(mask);
+        const unsigned crs = unsigned(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, cr)));
+        // With the byte after the 16: a CR at the last of them may begin a CR LF.
+        const unsigned lfs =
+            unsigned(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, lf))) | unsigned(p[16] == '\n') << 16;
+        const unsigned zeros = unsigned(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, zero)));
+        if (const unsigned ends = crs | lfs | zeros) {
+            const unsigned i = unsigned(__builtin_ctz(ends));
+            return {p + i, ((zeros >> i) & 1) != 0, (((crs & (lfs >> 1)) >> i) & 1) != 0};
+        }
     }
 #else
     while (*p != '\0' && *p != '\r' && *p != '\n') ++p;
-    return p;
+    return {p, *p == '\0', *p == '\r' && p[1] == '\n'};
 #endif
 }
 
 }  // namespace
 
-size_t TOASCIIFile::HideRestOfLine(size_t at) {
-    char *const base = text_.get();
-    while (at < textLength_ && base[at] != '\r' && base[at] != '\n') base[at++] = '\n';
-    if (at == textLength_) return at;
-    const bool cr = base[at] == '\r';
-    base[at++] = '\n';
-    return cr && base[at] == '\n' ? at + 1 : at;
-}
-
-inline size_t TOASCIIFile::MarkLineEnd(size_t end) {
-    char *const base = text_.get();
-    const char c = base[end];
-    base[end] = '\0';
-    // The byte behind the text is zero, so looking one byte on is safe.
-    if (c == '\r') return base[end + 1] == '\n' ? end + 2 : end + 1;  // the LF of a CR LF stays
-    if (c == '\n') return end + 1;
-    // The line's text ended early at a zero byte: hide the rest of the line
-    // and its line end.
-    return HideRestOfLine(end + 1);
-}
-
-void TOASCIIFile::MarkLinesUpTo(size_t to) {
+size_t TOASCIIFile::RawLineAfter(size_t end) const {
     const char *const base = text_.get();
-    // to is a line's start, so every line end found before it lies before it.
-    while (marked_ < to)
-        marked_ = MarkLineEnd(static_cast<size_t>(FindLineEnd(base + marked_) - base));
+    if (base[end] == '\0') {
+        if (end >= textLength_) return textLength_;
+        // A zero byte inside the line: its rest up to the line end is not read.
+        do ++end;
+        while (end < textLength_ && base[end] != '\r' && base[end] != '\n');
+        if (end == textLength_) return end;
+    }
+    // The byte behind the text is zero, so looking one byte on is safe.
+    return base[end] == '\r' && base[end + 1] == '\n' ? end + 2 : end + 1;
 }
 
-void TOASCIIFile::Enter(size_t start) {
+inline void TOASCIIFile::Enter(size_t start) {
     if (start >= textLength_) {
         line_ = lineEnd_ = next_ = textLength_;
         return;
     }
     const char *const base = text_.get();
     line_ = start;
-    lineEnd_ = static_cast<size_t>(FindLineEnd(base + start) - base);
-    if (lineEnd_ < marked_) {
-        // A line read before: its zero, then the LF bytes of its line end
-        // (they all lie before marked_; the raw text from there on may start
-        // with an LF of its own).
-        size_t at = lineEnd_ + 1;
-        while (at < marked_ && base[at] == '\n') ++at;
-        next_ = at;
+    const LineEnd end = FindLineEnd(base + start);
+    lineEnd_ = static_cast<size_t>(end.at - base);
+    if (start >= marked_) {
+        next_ = end.zero ? RawLineAfter(lineEnd_) : lineEnd_ + (end.crLf ? 2 : 1);
         return;
     }
-    // The first line not marked yet; the last line of a text may end at the
-    // text's end.
-    next_ = marked_ = lineEnd_ < textLength_ ? MarkLineEnd(lineEnd_) : textLength_;
+    // A marked line: its zero, then the LF bytes of its line end. They all
+    // lie before marked_; the raw text from there on may start with an LF of
+    // its own.
+    size_t at = lineEnd_ + 1;
+    while (at < marked_ && base[at] == '\n') ++at;
+    next_ = at;
 }
+
+void TOASCIIFile::MarkLinesUpTo(size_t to) {
+    char *const base = text_.get();
+    to = std::min(to, textLength_);
+    while (marked_ < to) {
+        const size_t end = static_cast<size_t>(FindLineEnd(base + marked_).at - base);
+        const size_t after = RawLineAfter(end);
+        // A zero ends the line's text; LF bytes fill the rest up to the next
+        // line (for a CR LF, the LF).
+        if (end < textLength_) {
+            base[end] = '\0';
+            std::memset(base + end + 1, '\n', after - end - 1);
+        }
+        marked_ = after;
+    }
+}
+
+void TOASCIIFile::Rewind() { Enter(0); }
 
 bool TOASCIIFile::LoadText(const std::string &path) {
     if (!FileExists(path)) return false;
@@ -140,8 +152,9 @@ bool TOASCIIFile::LoadText(const std::string &path) {
     return true;
 }
 
-const char *TOASCIIFile::CurrentLine() const {
+const char *TOASCIIFile::CurrentLine() {
     if (line_ >= textLength_) return nullptr;
+    MarkLinesUpTo(next_);
     return text_.get() + line_;
 }
 
@@ -172,7 +185,6 @@ bool TOASCIIFile::SkipToLineStartingWith(char c) {
         // rest holds either.
         const char before = base[at - 1];
         if (at <= marked_ ? before == '\0' || before == '\n' : before == '\r' || before == '\n') {
-            MarkLinesUpTo(at);
             Enter(at);
             return true;
         }
@@ -225,7 +237,10 @@ bool TOASCIIFile::ClassifyMarker(std::string_view line, LineKind &kind) {
 bool TOASCIIFile::ReadKeyLine(LineKind &kind, int32_t &key, double &value, const char *&text) {
     std::string_view rest;
     if (!ReadKeyLine(kind, key, value, rest)) return false;
-    if (kind == LineKind::Key) text = rest.data();
+    if (kind == LineKind::Key) {
+        MarkLinesUpTo(line_);  // the line read, zero-terminated
+        text = rest.data();
+    }
     return true;
 }
 
@@ -243,7 +258,7 @@ bool TOASCIIFile::ReadKeyLineText(LineKind &kind, int32_t &key, std::string_view
     const std::string_view line(start, lineEnd_ - line_);
     Enter(next_);
     // Mostly a few digits and the comma right after them. The line's text
-    // ends with a zero byte, which is no digit and no comma.
+    // ends with a zero, CR or LF byte, which is no digit and no comma.
     size_t digits = 0;
     int32_t number = 0;
     while (digits < 9 && platform::IsDigitAscii(start[digits]))

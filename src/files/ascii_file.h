@@ -1,5 +1,5 @@
-// TOASCIIFile: a small text file held in memory as a run of zero-terminated
-// lines, read from a position that can be rewound. The header reader scans a
+// TOASCIIFile: a small text file held in memory as a run of lines, read from
+// a position that can be rewound. The header reader scans a
 // header several times, as whole lines and as key lines ("number,value").
 // Single-byte text (ANSI or DOS/OEM), and UTF-16 little-endian or UTF-8 with
 // a byte-order mark (converted to ANSI) are understood; CR LF, LF and CR each
@@ -34,8 +34,10 @@ public:
     // read, converted or held in memory (no text remains).
     bool LoadText(const std::string &path);
 
-    // The current line, zero-terminated; null when the lines have run out.
-    const char *CurrentLine() const;
+    // The current line, zero-terminated (its line end, and those of the
+    // lines before it, are marked in the text for it); null when the lines
+    // have run out.
+    const char *CurrentLine();
     // Steps to the next line; false when there is no current line.
     bool NextLine();
     // Copies the current line and steps on; false when there is none.
@@ -43,7 +45,7 @@ public:
     // The current line, without copying it (the view stays valid until the
     // next LoadText), and steps on; false when there is none.
     bool TakeLine(std::string_view &line);
-    void Rewind() { Enter(0); }
+    void Rewind();
     // Steps to the first line from the current one on whose first character
     // is c; false (and no current line) when there is none.
     bool SkipToLineStartingWith(char c);
@@ -56,7 +58,8 @@ public:
 
     // Reads the current line as a marker or key line and steps on. For a key
     // line (kind Key) key is the leading number, text points behind the first
-    // comma (into the reader's buffer, valid until the next LoadText), and
+    // comma (into the reader's buffer, zero-terminated, valid until the next
+    // LoadText), and
     // value is the number there when key >= 215 and the text does not start
     // with a letter, else 0.0. False when the lines have run out.
     bool ReadKeyLine(LineKind &kind, int32_t &key, double &value, const char *&text);
@@ -69,8 +72,8 @@ public:
     // Recognises a section marker in a line whose first character is '#'.
     static bool ClassifyMarker(std::string_view line, LineKind &kind);
 
-    // The whole text held. The lines read so far (and the current one) have
-    // their line ends marked as described at text_; the rest is as read.
+    // The whole text held: as read, but for the line ends marked so far
+    // (see text_).
     std::string_view Text() const { return std::string_view(text_.get(), textLength_); }
 
     // Number of text bytes held (0 when no text is loaded).
@@ -80,36 +83,34 @@ private:
     void Clear();
 
     // Makes the line that starts at offset start (or the end of the text) the
-    // current one: finds where its text ends and where the next line starts,
-    // and the first time the line is reached, marks its line end.
+    // current one: finds where its text ends and where the next line starts.
     void Enter(size_t start);
-    // Marks the raw line end at offset end (a zero, CR or LF byte) and answers
-    // the offset of the line after it.
-    size_t MarkLineEnd(size_t end);
-    // The rest of a line whose text ended at a zero byte before offset at:
-    // marks it and its line end hidden, and answers the offset of the line
-    // after it.
-    size_t HideRestOfLine(size_t at);
-    // Marks the raw lines from marked_ on up to the line that starts at offset
-    // to.
+    // Offset of the line after the line end of raw text at offset end (a
+    // zero, CR or LF byte).
+    size_t RawLineAfter(size_t end) const;
+    // Marks the lines from marked_ on up to the line that starts at offset to
+    // (or the end of the text).
     void MarkLinesUpTo(size_t to);
 
-    // The text, followed by at least one zero byte and room for wide loads.
-    // The lines up to marked_ are zero-terminated: a line end of one byte
-    // became a zero byte; of a CR LF, the CR became the zero and the LF
-    // stays. A zero byte inside a line ends its text early, and the rest of
-    // the line up to and with its line end became LF bytes. Every LF byte
-    // there thus follows the end of a line and is stepped over, so the lines
-    // need no index of their own (a text of bare line ends would need eight
-    // bytes of index per byte pair). From marked_ on the text is as read; a
-    // line is marked when the reader first reaches it, so finding a line's
-    // end and marking it are one look at its bytes.
+    // The text, followed by zero bytes: the first ends the last line when no
+    // line end does, the rest make room for loads of several bytes at once.
+    // A line's text ends at its line end (CR LF, CR or LF) or early at a zero
+    // byte; then the rest of the line up to its line end is not read.
+    // The text is read as it is, its line ends found as the reader steps;
+    // only for a caller that wants a line zero-terminated (CurrentLine,
+    // ReadKeyLine's text pointer) are the lines up to it marked: a line end
+    // of one byte becomes a zero byte; of a CR LF, the CR becomes the zero
+    // and the LF stays; the hidden rest of a line cut short by a zero byte,
+    // and its line end, become LF bytes. Before marked_, every LF byte thus
+    // follows the end of a line and is stepped over, so the lines need no
+    // index of their own (a text of bare line ends would need eight bytes of
+    // index per byte pair).
     std::unique_ptr<char[]> text_;
     size_t textLength_ = 0;
+    size_t marked_ = 0;   // offset of the first line not marked
     size_t line_ = 0;     // offset of the current line's first byte
-    size_t lineEnd_ = 0;  // offset of the zero that ends the current line's text
+    size_t lineEnd_ = 0;  // offset of the byte that ends the current line's text
     size_t next_ = 0;     // offset of the line after the current one
-    size_t marked_ = 0;   // offset of the first line not marked yet
     bool oemMode_ = false;
     bool oemConverted_ = false;
 };

@@ -125,29 +125,50 @@ protected:
     const std::string path = "shapes/t.dat";
 };
 
-TEST_F(LinesOfAllShapes, ReadLikeAPlainSplitFirstAndAgainFromAnyLine) {
+// Reads the first n lines zero-terminated (which marks their line ends in the
+// text) and compares them with expected.
+void ReadZeroTerminated(TOASCIIFile &text, size_t n, const Lines &expected) {
+    for (size_t i = 0; i < n && i < expected.size(); ++i) {
+        ASSERT_NE(text.CurrentLine(), nullptr) << "line " << i;
+        EXPECT_EQ(text.CurrentLine(), expected[i]) << "line " << i;
+        text.NextLine();
+    }
+}
+
+TEST_F(LinesOfAllShapes, ReadLikeAPlainSplitWithAndWithoutTheirEndsMarked) {
     for (const std::string &bytes : TextsOfAllShapes()) {
         SCOPED_TRACE(testing::PrintToString(bytes));
         const Lines expected = SplitLines(bytes);
         files.Put(path, bytes);
-        // Stepping part of the way, then from the start: the lines read before
-        // and those read first now are read alike.
-        for (size_t first : {size_t(0), size_t(1), size_t(2), expected.size() / 2}) {
+        // Some lines marked by reading them zero-terminated, then all read
+        // from the start as views and zero-terminated.
+        for (size_t marked : {size_t(0), size_t(1), size_t(2), expected.size() / 2}) {
+            SCOPED_TRACE(marked);
             TOASCIIFile text;
             ASSERT_TRUE(text.LoadText(path));
-            Lines read;
-            std::string_view line;
-            while (read.size() < first && text.TakeLine(line)) read.emplace_back(line);
+            ReadZeroTerminated(text, marked, expected);
             text.Rewind();
-            EXPECT_EQ(AllLines(text), expected) << "after " << first << " lines";
+            EXPECT_EQ(AllLines(text), expected);
             text.Rewind();
-            for (const std::string &want : expected) {
-                ASSERT_NE(text.CurrentLine(), nullptr);
-                EXPECT_EQ(text.CurrentLine(), want);
-                text.NextLine();
-            }
+            ReadZeroTerminated(text, expected.size(), expected);
             EXPECT_EQ(text.CurrentLine(), nullptr);
         }
+        // The texts of key lines stay zero-terminated while the reader reads on.
+        TOASCIIFile text;
+        ASSERT_TRUE(text.LoadText(path));
+        Lines views;
+        std::vector<const char *> pointers;
+        LineKind kind;
+        int32_t key;
+        std::string_view view;
+        while (text.ReadKeyLineText(kind, key, view))
+            if (kind == LineKind::Key) views.emplace_back(view);
+        text.Rewind();
+        double value;
+        const char *pointer = nullptr;
+        while (text.ReadKeyLine(kind, key, value, pointer))
+            if (kind == LineKind::Key) pointers.push_back(pointer);
+        EXPECT_EQ(Lines(pointers.begin(), pointers.end()), views);
     }
 }
 
@@ -163,29 +184,24 @@ TEST_F(LinesOfAllShapes, SkippingToMarkedLinesFindsTheLinesASplitStartsWithIt) {
             ++i;
         }
         files.Put(path, bytes);
-        auto skipping = [](TOASCIIFile &text) {
+        // Through text whose line ends are not marked, are marked in part and
+        // are marked whole.
+        for (size_t marked : {size_t(0), all.size() / 2, all.size()}) {
+            SCOPED_TRACE(marked);
+            TOASCIIFile text;
+            ASSERT_TRUE(text.LoadText(path));
+            ReadZeroTerminated(text, marked, all);
+            text.Rewind();
             Lines found;
             std::string_view line;
             while (text.SkipToLineStartingWith('#') && text.TakeLine(line)) {
                 found.emplace_back(line);
                 if (text.TakeLine(line)) found.emplace_back(line);
             }
+            EXPECT_EQ(found, expected);
             EXPECT_EQ(text.CurrentLine(), nullptr);
-            return found;
-        };
-        // Through text never reached, through text partly read before, and
-        // through text read whole before.
-        for (size_t first : {size_t(0), all.size() / 2}) {
-            TOASCIIFile text;
-            ASSERT_TRUE(text.LoadText(path));
-            std::string_view line;
-            for (size_t i = 0; i < first; ++i) text.TakeLine(line);
-            text.Rewind();
-            EXPECT_EQ(skipping(text), expected) << "after " << first << " lines";
             text.Rewind();
             EXPECT_EQ(AllLines(text), all);
-            text.Rewind();
-            EXPECT_EQ(skipping(text), expected) << "read whole";
         }
     }
 }
