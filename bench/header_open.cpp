@@ -3,8 +3,9 @@
 // Wide headers: a driver object made, IndInitialize and IndLoadModel on a
 // header of 10,000 channel sections (and 100,000, to show that the cost grows
 // with the channel count and no faster), through the built module and the
-// reference host's services, loaded by path. Target: within 3 times the
-// line scan.
+// reference host's services, loaded by path; wide10k_distinct is the 10,000
+// channels with numbers that differ from section to section. Target: within
+// 3 times the line scan.
 //
 // Header text of any shape: the reader's LoadFile, and the open through the
 // exports, on headers made of empty channel sections, of bare line ends and
@@ -48,19 +49,30 @@ const char kGlobal[] =
     "101,Wide header\r\n111,-999\r\n#ENDGLOBALHEADER\r\n";
 
 // A header of channels sections of the keys a channel usually carries, each
-// channel with a data file of its own (never read here).
-std::string WideHeader(int channels) {
+// channel with a data file of its own (never read here). With distinct, the
+// numbers of each section differ from those of the one before (value count,
+// first value, factor, extent), as in a header of unlike channels.
+std::string WideHeader(int channels, bool distinct = false) {
     std::string text = kGlobal;
-    char section[1024];
+    char section[1024], numbers[256];
     for (int i = 0; i < channels; ++i) {
+        if (distinct)
+            std::snprintf(numbers, sizeof(numbers),
+                          "220,%d\r\n221,%d\r\n240,0\r\n241,%.9g\r\n250,-%d.%02d\r\n"
+                          "251,%d.%02d\r\n",
+                          100000 + i, 1 + i % 64, 0.00125 + i * 1e-8, 40 + i % 9, i % 97,
+                          40 + i % 7, i % 89);
+        else
+            std::snprintf(numbers, sizeof(numbers),
+                          "220,100000\r\n221,1\r\n240,0\r\n241,0.00125\r\n250,-40.96\r\n"
+                          "251,40.95\r\n");
         int n = std::snprintf(
             section, sizeof(section),
             "#BEGINCHANNELHEADER\r\n200,Channel %d\r\n201,Acceleration of sensor %d\r\n"
             "202,m/s^2\r\n210,EXPLICIT\r\n211,wide%05d.i16\r\n213,CHANNEL\r\n214,INT16\r\n"
-            "220,100000\r\n221,1\r\n240,0\r\n241,0.00125\r\n250,-40.96\r\n251,40.95\r\n"
-            "252,not_calculated\r\n253,not monotone\r\n254,-999\r\n260,Numeric\r\n"
+            "%s252,not_calculated\r\n253,not monotone\r\n254,-999\r\n260,Numeric\r\n"
             "#ENDCHANNELHEADER\r\n",
-            i, i, i);
+            i, i, i, numbers);
         text.append(section, size_t(n));
     }
     return text;
@@ -91,6 +103,7 @@ struct Files {
     static std::string Text(const std::string &name) {
         if (name == "wide10k") return WideHeader(10000);
         if (name == "wide100k") return WideHeader(100000);
+        if (name == "wide10k_distinct") return WideHeader(10000, true);
         if (name == "empty_sections")
             return Shape(kGlobal, "#BEGINCHANNELHEADER\r\n#ENDCHANNELHEADER\r\n", "");
         if (name == "bare_line_ends") return Shape(kGlobal, "\r\n", "");
@@ -195,7 +208,7 @@ void BM_OpenThroughExports(benchmark::State &state, const std::string &name) {
     state.SetBytesProcessed(int64_t(state.iterations()) * files.bytes[name]);
 }
 
-const char *const kWide[] = {"wide10k", "wide100k"};
+const char *const kWide[] = {"wide10k", "wide100k", "wide10k_distinct"};
 const char *const kShapes[] = {"empty_sections", "bare_line_ends", "comment_lines"};
 
 void Register() {
