@@ -634,7 +634,8 @@ TEST(MmeRangedRead, UnloadedChannelReadsRangesFromTheFileAsLoadedValues) {
 TEST(MmeRangedRead, EverySampleIsItsLineReadAloneAcrossBufferRefills) {
     const char *const forms[] = {"12.5",    "-0.0031", "1.234567E+02", "-9.5e-30", "7D3",
                                  "4.25   ", "3,5",     "?",            "+.5",      "1e400",
-                                 "-",       "8.",      "1.5e",         "\t2.5",    "2.0E-05"};
+                                 "-",       "8.",      "1.5e",         "\t2.5",    "2.0E-05",
+                                 "4.9e-324", "1e00005", "-1.2345678901234567890123"};
     const char *const ends[] = {"\r\n", "\n", "\r\r\n"};
     std::string text = Key("Number of samples", "0") + "\r\n";  // the count follows below
     std::vector<double> expected;

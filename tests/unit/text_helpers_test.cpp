@@ -131,6 +131,30 @@ TEST(ConvertDoublePrefix, ShortDecimalsRoundAsFromChars) {
     }
 }
 
+// Header key numbers come out the same to the bit on every target, also
+// where a run-time's own conversion rounds wrongly (the 32-bit Windows one
+// gave ...79998p+107 for the first).
+TEST(ConvertDoublePrefix, RoundsCorrectlyOnEveryTarget) {
+    const struct {
+        const char *text;
+        double value;
+        size_t consumed;
+    } cases[] = {
+        {"262227037.3798d+24", 0x1.9db8a82d0c9adp+107, 18},
+        {" -1.2E-35 s", -0x1.fe6c6dcc3c5acp-117, 9},
+        {"4.9406564584124654e-324", 0x0.0000000000001p-1022, 23},
+        {"2.2250738585072011e-308,", 0x0.fffffffffffffp-1022, 23},
+        {"1.7976931348623159e308", kInf, 22},
+        {"9007199254740993.0000000000000000001", 0x1.0000000000001p+53, 36},
+    };
+    for (const auto &c : cases) {
+        size_t consumed = 0;
+        const double value = ConvertDoublePrefix(c.text, &consumed);
+        EXPECT_EQ(std::memcmp(&value, &c.value, sizeof value), 0) << c.text << " " << value;
+        EXPECT_EQ(consumed, c.consumed) << c.text;
+    }
+}
+
 TEST(ConvertDoublePrefix, KeepsSubnormalsAndReadsNan) {
     EXPECT_DOUBLE_EQ(ConvertDoublePrefix("1e-310"), 1e-310);
     EXPECT_TRUE(std::isnan(ConvertDoublePrefix(" nan")));
