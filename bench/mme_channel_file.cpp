@@ -1,11 +1,14 @@
 // Loading an MME channel file of one million samples, whole and in portions,
-// against reading the same file's bytes in the same chunks. Target: at least
+// against reading the same file's bytes in the same chunks and against a
+// plain loop of line splitting and std::from_chars. Target: at least
 // 600 MB/s of text. Samples per second are the items rate; the time over
 // BM_ReadFileBytes's time is the cost of line splitting and number
 // conversion on top of the file reading.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <cctype>
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
@@ -92,6 +95,31 @@ void BM_SplitLines(benchmark::State &state) {
 }
 BENCHMARK(BM_SplitLines)->Unit(benchmark::kMillisecond);
 
+// The plain loop a program would write: split the lines, convert each
+// sample line with std::from_chars into a vector of the channel's length.
+void BM_SplitLinesFromChars(benchmark::State &state) {
+    const MmeSet &set = Set();
+    std::vector<double> values;
+    for (auto _ : state) {
+        values.clear();
+        values.reserve(kSamples);
+        EboFile::LineSource source;
+        source.Open(set.channel);
+        std::string_view line;
+        while (source.NextLine(line)) {
+            if (line.empty() || std::isalpha(static_cast<unsigned char>(line[0]))) continue;
+            double v = 0.0;
+            std::from_chars(line.data(), line.data() + line.size(), v);
+            values.push_back(v);
+        }
+        benchmark::DoNotOptimize(values.data());
+    }
+    if (values.size() != size_t(kSamples)) state.SkipWithError("not every sample was read");
+    state.SetBytesProcessed(state.iterations() * set.channelBytes);
+    state.SetItemsProcessed(state.iterations() * kSamples);
+}
+BENCHMARK(BM_SplitLinesFromChars)->Unit(benchmark::kMillisecond);
+
 void BM_MmeLoadChannel(benchmark::State &state) {
     const MmeSet &set = Set();
     std::unique_ptr<EboFile::TOMeasMatrix> reader(EboFile::CreateMeasMatrix(set.list));
@@ -141,6 +169,7 @@ int main(int argc, char **argv) {
     for (const bool cpu : {false, true}) {
         const auto &t = cpu ? reporter.cpuTimes : reporter.times;
         auto bytes = t.find("BM_ReadFileBytes");
+        auto plain = t.find("BM_SplitLinesFromChars");
         for (const char *name : {"BM_MmeLoadChannel", "BM_MmeReadInPortions"}) {
             auto it = t.find(name);
             if (it == t.end()) continue;
@@ -148,6 +177,8 @@ int main(int argc, char **argv) {
             std::printf("%s, %s: %.0f MB/s of text (target >= 600) %s", cpu ? "CPU time" : "real time",
                         name, mbPerSecond, mbPerSecond >= 600 ? "met" : "MISSED");
             if (bytes != t.end()) std::printf("; / reading the bytes: %.2f", it->second / bytes->second);
+            if (plain != t.end())
+                std::printf("; / lines and from_chars: %.2f", it->second / plain->second);
             std::printf("\n");
         }
     }
