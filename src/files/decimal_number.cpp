@@ -167,9 +167,9 @@ inline Product128 Multiply(uint64_t a, uint64_t b) {
 constexpr uint64_t kUndecided = ~uint64_t(0);  // a NaN that no rounding gives
 
 // The bits of the double nearest w × 10^q (w ≠ 0, q in kMinPower ...
-// kMaxPower), or kUndecided. truncated: the bits of the largest double not
-// above Π's value, which the exact value lies at or above and less than
-// one step of the last place beyond.
+// kMaxPower), or kUndecided. truncated: the bits of the double Π cut to
+// its mantissa gives; the exact value lies at or above it and less than
+// half a step of the last place above the next double.
 inline uint64_t EiselLemire(uint64_t w, int q, uint64_t &truncated) {
     const Power128 &power = kPowerTable.power[q - kMinPower];
     const int s = std::countl_zero(w);
@@ -288,8 +288,9 @@ private:
 constexpr size_t kMaxDigits = 800;
 
 // The double nearest digits × 10^exponent (digits: ASCII, count ≤
-// kMaxDigits + 1), given the bits of the double at or just below it, whose
-// next one up lies above it.
+// kMaxDigits + 1), given the bits of a double at or below it such that the
+// value lies less than half a step above the next double: the nearest is
+// the one or the next, told by the halfway point between them.
 uint64_t SettleByHalfway(const char *digits, size_t count, int64_t exponent, uint64_t truncated) {
     // The halfway point (2m + 1) × 2^(e − 1) above the truncated double.
     const uint64_t field = truncated >> 52, fraction = truncated & ((uint64_t(1) << 52) - 1);
