@@ -121,10 +121,11 @@ Files &TheFiles() {
 // The baseline: read the file in 1 MiB pieces and count its line ends.
 void BM_LineScan(benchmark::State &state, const std::string &name) {
     Files &files = TheFiles();
+    const std::string &path = files.Path(name);  // written before the timing starts
     std::vector<char> buffer(size_t(1) << 20);
     for (auto _ : state) {
         platform::InputFile file;
-        if (!file.Open(files.Path(name))) state.SkipWithError("cannot open");
+        if (!file.Open(path)) state.SkipWithError("cannot open");
         int64_t lines = 0, got;
         while ((got = file.Read(buffer.data(), int64_t(buffer.size()))) > 0) {
             const char *p = buffer.data(), *end = p + got;
@@ -142,9 +143,10 @@ void BM_LineScan(benchmark::State &state, const std::string &name) {
 // The reader alone: LoadFile of the header (no values).
 void BM_ReaderLoad(benchmark::State &state, const std::string &name) {
     Files &files = TheFiles();
+    const std::string &path = files.Path(name);
     for (auto _ : state) {
         EboFile::TOEBOMatrix reader;
-        reader.SetFileName(files.Path(name));
+        reader.SetFileName(path);
         if (!reader.LoadFile(true)) state.SkipWithError("LoadFile failed");
         benchmark::DoNotOptimize(reader.GetChannelCount());
     }
@@ -155,9 +157,10 @@ void BM_ReaderLoad(benchmark::State &state, const std::string &name) {
 // taken as a key line, as the reader's scan of the channel sections does.
 void BM_TextLines(benchmark::State &state, const std::string &name) {
     Files &files = TheFiles();
+    const std::string &path = files.Path(name);
     for (auto _ : state) {
         EboFile::TOASCIIFile text;
-        if (!text.LoadText(files.Path(name))) state.SkipWithError("LoadText failed");
+        if (!text.LoadText(path)) state.SkipWithError("LoadText failed");
         EboFile::LineKind kind;
         int32_t key;
         std::string_view value;
