@@ -257,16 +257,23 @@ bool TOASCIIFile::ReadKeyLineText(LineKind &kind, int32_t &key, std::string_view
     const char *const start = text_.get() + line_;
     const std::string_view line(start, lineEnd_ - line_);
     Enter(next_);
-    // Mostly a few digits and the comma right after them. The line's text
-    // ends with a zero, CR or LF byte, which is no digit and no comma.
+    // Mostly a few digits and the comma right after them, most often three.
+    // The line's text ends with a zero, CR or LF byte, which is no digit and
+    // no comma, so no byte past it is looked at.
+    const auto digit = [start](size_t i) { return static_cast<unsigned char>(start[i]) - 48u; };
     size_t digits = 0;
     int32_t number = 0;
-    while (digits < 9 && platform::IsDigitAscii(start[digits]))
-        number = number * 10 + (start[digits++] - '0');
+    if (digit(0) < 10 && digit(1) < 10 && digit(2) < 10 && start[3] == ',') {
+        digits = 3;
+        number = static_cast<int32_t>(digit(0) * 100 + digit(1) * 10 + digit(2));
+    } else {
+        while (digits < 9 && digit(digits) < 10)
+            number = number * 10 + static_cast<int32_t>(digit(digits++));
+    }
     if (digits > 0 && start[digits] == ',') {
         kind = LineKind::Key;
         key = number;
-        text = line.substr(digits + 1);
+        text = std::string_view(start + digits + 1, line.size() - digits - 1);
         return true;
     }
     key = 0;
