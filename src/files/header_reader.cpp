@@ -182,15 +182,22 @@ inline bool SameText(std::string_view a, std::string_view b) {
     const size_t n = a.size();
     if (n != b.size()) return false;
     if (n > 32) return a == b;
-    size_t i = 0;
-    for (; i + 8 <= n; i += 8) {
-        uint64_t x, y;
-        std::memcpy(&x, a.data() + i, 8);
-        std::memcpy(&y, b.data() + i, 8);
-        if (x != y) return false;
+    const char *p = a.data(), *q = b.data();
+    auto same = [&](size_t at, auto width) {
+        decltype(width) x, y;
+        std::memcpy(&x, p + at, sizeof x);
+        std::memcpy(&y, q + at, sizeof y);
+        return x == y;
+    };
+    if (n >= 8) {
+        // Whole words, the last one overlapping the one before it.
+        for (size_t i = 0; i + 8 < n; i += 8)
+            if (!same(i, uint64_t{})) return false;
+        return same(n - 8, uint64_t{});
     }
-    for (; i < n; ++i)
-        if (a[i] != b[i]) return false;
+    if (n >= 4) return same(0, uint32_t{}) && same(n - 4, uint32_t{});
+    for (size_t i = 0; i < n; ++i)
+        if (p[i] != q[i]) return false;
     return true;
 }
 

@@ -525,13 +525,15 @@ TEST(ChannelSections, EachChannelAnswersItsOwnLinesAmongRepeatedOnes) {
 // each channel has the numbers of its own lines, a row length also in the
 // value width of its own section.
 TEST(ChannelSections, EachChannelHasTheNumbersOfItsOwnLines) {
+    // The factors differ from the one before only in their last digit, at
+    // lengths of a few bytes, of a word and of more.
     const char *kSections[] = {
-        "220,5\r\n221,3\r\n240,1.5\r\n254,-1\r\n",
-        "220,5\r\n221,3\r\n240,1.5\r\n254,-1\r\n",
-        "220,abc\r\n221,1e10\r\n240,2\r\n254,-1\r\n",
-        "220,5\r\n240,abc\r\n",
-        "214,REAL32\r\n222,3\r\n",
-        "214,INT16\r\n222,3\r\n",
+        "220,5\r\n221,3\r\n240,1.5\r\n254,-1\r\n241,100000001\r\n",
+        "220,5\r\n221,3\r\n240,1.5\r\n254,-1\r\n241,100000002\r\n",
+        "220,abc\r\n221,1e10\r\n240,2\r\n254,-1\r\n241,1.25\r\n",
+        "220,5\r\n240,abc\r\n241,1.75\r\n",
+        "214,REAL32\r\n222,3\r\n241,125\r\n",
+        "214,INT16\r\n222,3\r\n241,126\r\n",
     };
     std::string text = "#BEGINGLOBALHEADER\r\n111,-7\r\n#ENDGLOBALHEADER\r\n";
     for (const char *lines : kSections)
@@ -540,10 +542,11 @@ TEST(ChannelSections, EachChannelHasTheNumbersOfItsOwnLines) {
     auto m = Open(dir.Write("n.dat", text));
     ASSERT_TRUE(m);
     ASSERT_EQ(m->GetChannelCount(), 6);
-    const char *kFields[] = {"count", "first", "start", "noValue", "blockOffset"};
+    const char *kFields[] = {"count", "first", "start", "noValue", "blockOffset", "increment"};
     const std::vector<std::vector<std::string>> expected = {
-        {"5", "2", "1.5", "-1", "0"}, {"5", "2", "1.5", "-1", "0"}, {"0", "0", "2", "-1", "0"},
-        {"5", "0", "0", "-7", "0"},   {"0", "0", "0", "-7", "12"},  {"0", "0", "0", "-7", "6"}};
+        {"5", "2", "1.5", "-1", "0", "100000001"}, {"5", "2", "1.5", "-1", "0", "100000002"},
+        {"0", "0", "2", "-1", "0", "1.25"},        {"5", "0", "0", "-7", "0", "1.75"},
+        {"0", "0", "0", "-7", "12", "125"},        {"0", "0", "0", "-7", "6", "126"}};
     for (int ch = 0; ch < 6; ++ch)
         for (size_t f = 0; f < std::size(kFields); ++f)
             EXPECT_EQ(Field(*m, ch, kFields[f]), expected[size_t(ch)][f])
