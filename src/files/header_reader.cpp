@@ -466,12 +466,23 @@ size_t MostChannelSections(std::string_view text) {
     constexpr std::string_view kBegin = "#BEGINCHANNELHEADER", kEnd = "#ENDCHANNELHEADER";
     size_t begins = 0, ends = 0;
     const char *p = text.data(), *const end = p + text.size();
-    while ((p = static_cast<const char *>(std::memchr(p, '#', size_t(end - p)))) != nullptr) {
-        const std::string_view rest(p, size_t(end - p));
-        if (rest.substr(0, kBegin.size()) == kBegin) {
+    auto startsWith = [&](std::string_view marker) {
+        return size_t(end - p) >= marker.size() &&
+               std::memcmp(p, marker.data(), marker.size()) == 0;
+    };
+    while (p < end) {
+        // A marker mostly follows the one before it after a line end: a look
+        // at the next few bytes finds it without a call.
+        const char *const near = std::min(p + 4, end);
+        while (p < near && *p != '#') ++p;
+        if (p == near) {
+            p = static_cast<const char *>(std::memchr(p, '#', size_t(end - p)));
+            if (p == nullptr) break;
+        }
+        if (startsWith(kBegin)) {
             ++begins;
             p += kBegin.size();
-        } else if (rest.substr(0, kEnd.size()) == kEnd) {
+        } else if (startsWith(kEnd)) {
             ++ends;
             p += kEnd.size();
         } else {
