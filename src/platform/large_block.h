@@ -1,8 +1,7 @@
 // Memory for the lists of many megabytes a reader fills once, such as the
 // channel records of a wide header: a block that large is taken from the
-// system in whole pages and, where the system offers it, backed by huge
-// pages, so that filling it costs a page fault per 2 MiB instead of one per
-// 4 KiB. Smaller blocks come from operator new as usual.
+// system in whole pages, apart from the heap, and goes back to the system
+// whole when it is freed. Smaller blocks come from operator new as usual.
 #pragma once
 
 #include <cstddef>

@@ -158,10 +158,13 @@ void NumericLocaleGuard::End() {
 
 namespace {
 
-// Huge pages are 2 MiB where the system has them; a block is mapped on that
-// boundary so that all of it can be backed by them.
+// Large blocks are mapped in whole 2 MiB units on a 2 MiB boundary, which
+// lets the system back them by huge pages where it does so unasked. The
+// module asks for none: with the usual setting the first huge pages of a
+// process are made by compacting memory on the spot, which made the first
+// open of a wide header two to six times slower than later ones, and a
+// host's first open is the one its user waits for.
 constexpr size_t kHugePage = size_t(2) << 20;
-constexpr size_t kHugePageHintLimit = size_t(256) << 20;
 
 size_t MappedBytes(size_t bytes) {
     return (bytes + kHugePage - 1) / kHugePage * kHugePage;
@@ -182,14 +185,7 @@ void *AllocateLargeBlock(size_t bytes) {
     if (aligned > start) munmap(area, aligned - start);
     const size_t tail = (start + length + kHugePage) - (aligned + length);
     if (tail > 0) munmap(reinterpret_cast<void *>(aligned + length), tail);
-    void *block = reinterpret_cast<void *>(aligned);
-#ifdef MADV_HUGEPAGE
-    // A hint, and only for blocks of up to kHugePageHintLimit: the system
-    // seldom has more huge pages free, and compacting its memory for them
-    // costs more than the page faults they save.
-    if (length <= kHugePageHintLimit) madvise(block, length, MADV_HUGEPAGE);
-#endif
-    return block;
+    return reinterpret_cast<void *>(aligned);
 }
 
 void FreeLargeBlock(void *block, size_t bytes) {
