@@ -152,7 +152,8 @@ def decoding_seeds():
                                            struct.pack("<4f", 3, 1, 2, 7))
     seeds["nan_marker"] = decoding_seed(7, -1, 16, [29, 29], 0, 0, 0, 8,
                                         struct.pack("<3d", float("nan"), 1.0, 2.0))
-    seeds["long_rows"] = decoding_seed(0, -1, 0, [0], 0x81, 0, 0, 4, bytes(40000))
+    # rows of 16 KiB and more, made by the entry from 2 bytes of the input per row
+    seeds["long_rows"] = decoding_seed(0, -1, 0, [0], 0x81, 0, 0, 4, raw[:40])
     return seeds
 
 

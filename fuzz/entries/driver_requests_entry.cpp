@@ -29,6 +29,7 @@ namespace {
 struct EntityAttributes {
     const char *entity;
     std::vector<const char *> attributes;
+    bool fromModel = false;  // answered by the name mappings the model brings
 };
 
 // Every attribute the driver's table of entity answers, and one it does not.
@@ -47,9 +48,9 @@ const std::vector<EntityAttributes> &Entities() {
         {"double_sequence", AttributesOf("double_sequence")},
         {"DataSetComment", AttributesOf("DataSetComment")},
         {"ebochannel", {"name", "maximum"}},
-        {"environment", {"name", "id"}},
-        {"name_map", {"name", "id"}},
-        {"attribute_map", {"name", "id"}},
+        {"environment", {"name", "id"}, true},
+        {"name_map", {"name", "id"}, true},
+        {"attribute_map", {"name", "id"}, true},
         {"nosuch", {"name"}},
     };
     return entities;
@@ -62,10 +63,38 @@ constexpr int32_t kRanges[][2] = {{1, 1},          {2, 3},  {1, 1000}, {21474836
 constexpr size_t kRangeCount = sizeof kRanges / sizeof kRanges[0];
 
 // The requests of one input: at most this many, so that one input stays fast.
-constexpr size_t kMaxSteps = 48;
+// A longer program mostly repeats requests: the fuzzer grows programs to the
+// limit because every further call of the same request counts as new (a
+// higher hit count), not because it reaches a state a shorter one cannot.
+constexpr size_t kMaxSteps = 16;
+
+// Refreshes per input: a refresh reads the files again, as costly as the
+// open, and the files do not change within one input, so one refresh shows
+// all a later one would (requests before it, the reload, requests after it).
+constexpr int kMaxRefreshes = 1;
+
+// A read asks for at most this many values of an attribute that holds more.
+// A channel may claim far more values than its files hold (the rest are
+// no-values), and the driver hands a host all it asks for: a read of all
+// of a claim of tens of millions would take seconds for what a read of the
+// first 65,536 shows as well. Attributes with fewer values are asked for
+// the full range, so the counts at the edge of the integer range still reach
+// the driver's range arithmetic.
+constexpr int32_t kMaxValuesRead = 1 << 16;
+
+int32_t ValueCount(driver::ToMeasFileDriver &d, ToInstExIdDa *id, const char *attribute) {
+    std::string name = attribute;
+    int32_t values = 0;
+    DriverStatus status{-1, nullptr};
+    d.ValuesCount(id, name, &values, &status);
+    ReleaseStatus(status);
+    return values;
+}
 
 void Read(driver::ToMeasFileDriver &d, ToInstExIdDa *id, const char *attribute, int32_t start,
           int32_t requested) {
+    if (requested > kMaxValuesRead && ValueCount(d, id, attribute) > kMaxValuesRead)
+        requested = kMaxValuesRead;
     ToValueDa record{};
     record.attribute = attribute;
     record.start = start;
@@ -85,6 +114,14 @@ int32_t CountInstances(driver::ToMeasFileDriver &d, std::string entity, int32_t 
     ReleaseStatus(status);
     if (leftOut <= 0) Check(count >= 0, "a negative instance count with none left out");
     return count;
+}
+
+void LoadModel(driver::ToMeasFileDriver &d) {
+    char *model = nullptr;
+    DriverStatus status{-1, nullptr};
+    d.ModelLoad(&model, 1, &status);
+    ReleaseText(model);
+    ReleaseStatus(status);
 }
 
 // Lists max instances of entity from skip on (max 0 or less: all of the
@@ -114,20 +151,30 @@ std::vector<ToInstExIdDa *> List(driver::ToMeasFileDriver &d, std::string entity
 //   what % 4 == 2: list choice % 8 instances from instance on (0: all of
 //                  them; past the end as well), and count those left after
 //                  instance - 1;
-//   what % 4 == 3: refresh when choice is odd, else list instance on its own
-//                  and read its first attribute.
+//   what % 4 == 3: refresh when choice is odd (the first time; later ones
+//                  are passed over), else list instance on its own and read
+//                  its first attribute.
 // The instance is taken modulo the entity's count plus 2, so positions past
-// the last instance are asked for too.
+// the last instance are asked for too. The model is loaded (which makes the
+// driver answer the entities of its name mappings) before the first step
+// that names one of them, so a program that names none asks everything of a
+// driver without a model, and the model's cost is paid only where it counts.
 void Walk(driver::ToMeasFileDriver &d, ByteReader program) {
     const std::vector<EntityAttributes> &entities = Entities();
+    bool modelLoaded = false;
+    int refreshes = 0;
     for (size_t step = 0; step < kMaxSteps && program.RestSize() >= 4; ++step) {
         const uint8_t what = program.Byte();
         const EntityAttributes &e = entities[program.Byte() % entities.size()];
         const uint8_t instance = program.Byte(), choice = program.Byte();
         const std::string entity = e.entity;
         if (what % 4 == 3 && choice % 2 == 1) {
-            d.Refresh();
+            if (refreshes++ < kMaxRefreshes) d.Refresh();
             continue;
+        }
+        if (!modelLoaded && e.fromModel) {
+            LoadModel(d);
+            modelLoaded = true;
         }
         const int32_t count = CountInstances(d, entity, 0);
         const int32_t at = static_cast<int32_t>(instance % (static_cast<uint32_t>(count) + 2));
@@ -142,11 +189,7 @@ void Walk(driver::ToMeasFileDriver &d, ByteReader program) {
                 const auto &range = kRanges[(what / 4) % kRangeCount];
                 Read(d, id, attribute, range[0], range[1]);
             } else if (what % 4 == 1) {
-                std::string name = attribute;
-                int32_t values = 0;
-                DriverStatus status{-1, nullptr};
-                d.ValuesCount(id, name, &values, &status);
-                ReleaseStatus(status);
+                ValueCount(d, id, attribute);
             } else {
                 Read(d, id, e.attributes[0], 1, 1);
             }
@@ -188,9 +231,6 @@ int DriverRequests(const uint8_t *data, size_t size) {
         d.ParameterSet(path, &status);
         d.Initialize(&status);
         const bool opened = status.code == EBODRIV_OK;
-        char *model = nullptr;
-        d.ModelLoad(&model, 1, &status);
-        ReleaseText(model);
         ReleaseStatus(status);
         if (opened)
             Walk(d, ByteReader(reinterpret_cast<const uint8_t *>(program.data()), program.size()));

@@ -9,6 +9,7 @@ namespace fuzz {
 namespace {
 
 constexpr size_t kMaxDataFiles = 8;
+constexpr size_t npos = std::string_view::npos;
 
 // The data file names the header gives with key 211, as the reader keeps
 // them (the text after the last path separator, trimmed), in order of first
@@ -22,8 +23,10 @@ std::vector<std::string> DataFileNames(std::string_view text) {
         if (end == std::string_view::npos) end = text.size();
         std::string_view line = text.substr(pos, end - pos);
         pos = end + 1;
+        // A key that reads as 211 has those digits in a row; the others are
+        // passed over without reading their number.
         size_t comma = line.find(',');
-        if (comma == std::string_view::npos ||
+        if (comma == std::string_view::npos || line.substr(0, comma).find("211") == npos ||
             EboFile::ConvertLongPrefix(line.substr(0, comma)) != 211)
             continue;
         std::string name(line.substr(comma + 1));

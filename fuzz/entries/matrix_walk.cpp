@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <limits>
 #include <string>
+#include <vector>
 
 #include "check.h"
 #include "files/meas_matrix.h"
@@ -23,9 +24,25 @@ void Consume(const std::string &text) {
     sizeSink = text.size();
 }
 
-// Channels beyond this many are walked only by their count; a fuzz input is
-// far smaller, and the hostile-header tests cover huge channel lists.
-constexpr int kMaxWalkedChannels = 512;
+// Of a longer channel list, the first and the last half this many channels
+// are walked and the rest only counted: channels in the middle of a list are
+// read as its first ones are, and the last ones are those the readers make
+// (the time channels of an MME list follow the listed ones). A long list
+// would otherwise take the time of its input a hundredfold for no code the
+// short one does not reach; the hostile-header tests cover huge lists.
+constexpr int kMaxWalkedChannels = 64;
+
+// The walked channels of a list of count: all of a short one, else the
+// first and the last kMaxWalkedChannels / 2.
+std::vector<int> WalkedChannels(int count) {
+    std::vector<int> walked;
+    const int half = kMaxWalkedChannels / 2;
+    for (int ch = 0; ch < count; ++ch) {
+        if (count > kMaxWalkedChannels && ch == half) ch = count - half;
+        walked.push_back(ch);
+    }
+    return walked;
+}
 
 void WalkGlobals(EboFile::TOMeasMatrix &m) {
     Consume(m.GetFileName());
@@ -133,12 +150,12 @@ void WalkMatrix(EboFile::TOMeasMatrix &m, uint32_t seed, size_t fileBytes) {
     Check(channels >= 0, "negative channel count");
     // Listed channels and their generated time channels.
     Check(channels <= 2 * limit, "more channels than the files can hold");
-    const int walked = std::min(channels, kMaxWalkedChannels);
+    const std::vector<int> walked = WalkedChannels(channels);
     for (int ch : {-1, channels, channels + 1}) {
         WalkProperties(m, ch);
         WalkValues(m, ch, seed, limit);
     }
-    for (int ch = 0; ch < walked; ++ch) {
+    for (int ch : walked) {
         WalkProperties(m, ch);
         WalkValues(m, ch, seed + static_cast<uint32_t>(ch), limit);
     }
@@ -146,7 +163,7 @@ void WalkMatrix(EboFile::TOMeasMatrix &m, uint32_t seed, size_t fileBytes) {
     if ((seed & 1) == 0) return;
     // Values loaded again after the unload, then the setters, which change a
     // loaded channel's record under its values.
-    for (int ch = 0; ch < walked; ++ch) {
+    for (int ch : walked) {
         Consume(m.GetValue(ch, 0));
         Consume(m.SetChannelName(ch, "n"));
         Consume(m.SetChannelComment(ch, "c"));

@@ -8,6 +8,20 @@
 
 namespace fuzz {
 
+namespace {
+
+// Whether the key column of line can hold the key "number of channels" (in
+// any case, maybe padded): the lines that need a closer look.
+bool MayCountChannels(std::string_view line) {
+    constexpr std::string_view key = "number of channels";
+    const std::string_view column = line.substr(0, EboFile::kMmeValueColumn);
+    for (size_t at = 0; at + key.size() <= column.size(); ++at)
+        if (platform::EqualsNoCase(column.substr(at, key.size()), key)) return true;
+    return false;
+}
+
+}  // namespace
+
 std::string CapChannelCounts(std::string_view list) {
     std::string out;
     out.reserve(list.size());
@@ -21,7 +35,8 @@ std::string CapChannelCounts(std::string_view list) {
         std::string_view bare = text;
         while (!bare.empty() && (bare.back() == '\n' || bare.back() == '\r')) bare.remove_suffix(1);
         int32_t count = 0;
-        if (EboFile::IsMmeKeyLine(bare) && bare.size() > EboFile::kMmeValueColumn) {
+        if (bare.size() > EboFile::kMmeValueColumn && MayCountChannels(bare) &&
+            EboFile::IsMmeKeyLine(bare)) {
             EboFile::SplitMmeLine(bare, line);
             if (platform::EqualsNoCase(line.key, "number of channels") &&
                 EboFile::ParseLong(line.value, count) && count > kMaxFuzzChannels) {

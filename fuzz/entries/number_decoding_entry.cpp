@@ -4,7 +4,9 @@
 // range; the rest are the stored bytes. Every path the module has for this
 // (one value, bulk decoding with and without scaling, the tiled decode with
 // its conversion and extent, and the ranged reader over a data file) is
-// compared with a plain statement of the formats written here.
+// compared with a plain statement of the formats written here. Rows of 16 KiB
+// and more are made from a few input bytes per row (see LongRows).
+#include <algorithm>
 #include <cfloat>
 #include <cmath>
 #include <cstring>
@@ -27,6 +29,10 @@ namespace fuzz {
 namespace {
 
 constexpr int64_t kLongRow = 16 * 1024;  // rows from here on are read value by value
+
+// Rows of a long-row input: enough that the ranged reader's span passes its
+// 1 MiB read buffer with the longest rows.
+constexpr size_t kMaxLongRows = 80;
 
 // ---- the formats, stated plainly -------------------------------------------
 
@@ -172,6 +178,21 @@ double PickDouble(ByteReader &in) {
     return in.Raw<double>();
 }
 
+// The stored bytes of a long-row input: the input's bytes taken used
+// bytes at a time, each piece at the start of a row of stride bytes and the
+// rest of the row zeros; the last row ends with its piece. So a few hundred
+// input bytes make rows of 16 KiB and more, which stored as they are would
+// take 16 KiB of input per value (and the fuzzer's inputs stay short).
+std::string LongRows(const unsigned char *bytes, size_t count, int64_t stride, int64_t used) {
+    std::string rows;
+    const size_t piece = static_cast<size_t>(used);
+    for (size_t at = 0, row = 0; at < count && row < kMaxLongRows; at += piece, ++row) {
+        if (row > 0) rows.resize(row * static_cast<size_t>(stride), '\0');
+        rows.append(reinterpret_cast<const char *>(bytes) + at, std::min(piece, count - at));
+    }
+    return rows;
+}
+
 }  // namespace
 
 int NumberDecoding(const uint8_t *data, size_t size) {
@@ -196,7 +217,8 @@ int NumberDecoding(const uint8_t *data, size_t size) {
     const int64_t rangeCount = in.Raw<uint16_t>() % 4096;
     const uint32_t markBounds = in.Raw<uint32_t>();
     const unsigned char *bytes = in.Rest();
-    const size_t byteCount = in.RestSize();
+    size_t byteCount = in.RestSize();
+    std::string longRows;
 
     Check(width == Width(code), "StoredWidth differs from the format table");
     if (width == 0) {
@@ -205,6 +227,13 @@ int NumberDecoding(const uint8_t *data, size_t size) {
         return 0;
     }
     const int64_t stride = width + extra;
+    if (extra >= kLongRow - 8) {
+        // Each row holds the bytes both readings take of it: the value at
+        // the row's start and the one at firstByte.
+        longRows = LongRows(bytes, byteCount, stride, firstByte + width);
+        bytes = reinterpret_cast<const unsigned char *>(longRows.data());
+        byteCount = longRows.size();
+    }
     const size_t n = byteCount >= static_cast<size_t>(width)
                          ? (byteCount - width) / static_cast<size_t>(stride) + 1
                          : 0;
