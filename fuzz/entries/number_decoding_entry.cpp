@@ -30,9 +30,10 @@ namespace {
 
 constexpr int64_t kLongRow = 16 * 1024;  // rows from here on are read value by value
 
-// Rows of a long-row input: enough that the ranged reader's span passes its
-// 1 MiB read buffer with the longest rows.
-constexpr size_t kMaxLongRows = 80;
+// Rows of a long-row input at the most: a few hundred KiB of file, which the
+// fuzzer writes and the reader reads for every such input (a span past the
+// reader's 1 MiB buffer would make each of them a megabyte of system work).
+constexpr size_t kMaxLongRows = 16;
 
 // ---- the formats, stated plainly -------------------------------------------
 
