@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 """Writes the seed corpora of the fuzzers: make_seeds.py OUTDIR writes
 OUTDIR/<target>/<seed> for every target (header_file, mme_file,
-number_decoding, xml_request, persistent_key, date_text, driver_requests). The seeds are small, each showing one feature
+number_decoding, xml_request, persistent_key, date_text, driver_requests,
+decimal_text). The seeds are small, each showing one feature
 of its input surface, so that the fuzzer starts from every code path they
 reach. Parts of an input (a header and its data files, a channel list and its
 channel files, a path and a request) are joined by the separator below, as
@@ -259,13 +260,21 @@ def date_text_seeds():
     return seeds
 
 
+def decimal_text_seeds():
+    texts = ["0", "1.5", "-1", ".5", "5.", "1e5", "2.5D-3", "1.2E-35", "4.9406564584124654e-324",
+             "2.4703282292062328e-324", "1.7976931348623157e308", "1.7976931348623159e308",
+             "9007199254740993", "262227037.3798d+24", "0.000000000000000000000000000001e30",
+             "123456789012345678901234567890", "1e", "1e+", "1.e-7x", "00000.00000e00000"]
+    return {"decimal_%d" % i: t.encode() for i, t in enumerate(texts)}
+
+
 def main():
     if len(sys.argv) != 2:
         sys.exit("usage: make_seeds.py OUTDIR")
     targets = {"header_file": header_seeds(), "mme_file": mme_seeds(),
                "number_decoding": decoding_seeds(), "xml_request": xml_seeds(),
                "persistent_key": persistent_key_seeds(), "date_text": date_text_seeds(),
-               "driver_requests": driver_request_seeds()}
+               "driver_requests": driver_request_seeds(), "decimal_text": decimal_text_seeds()}
     for target, seeds in targets.items():
         directory = os.path.join(sys.argv[1], target)
         os.makedirs(directory, exist_ok=True)

@@ -11,6 +11,7 @@ std::span<const EntryInfo> Entries() {
         {"xml_request", &XmlRequest},
         {"persistent_key", &PersistentKey},
         {"date_text", &DateText},
+        {"decimal_text", &DecimalText},
     };
     return kEntries;
 }

@@ -44,6 +44,9 @@ int PersistentKey(const uint8_t *data, size_t size);
 // A time format, then a date or time text, as two parts.
 int DateText(const uint8_t *data, size_t size);
 
+// A decimal number text, read as header key numbers and MME samples are.
+int DecimalText(const uint8_t *data, size_t size);
+
 struct EntryInfo {
     const char *name;  // the fuzzer is <name>_fuzzer; its regression inputs lie in <name>/
     Entry entry;
