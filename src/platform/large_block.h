@@ -1,7 +1,9 @@
 // Memory for the lists of many megabytes a reader fills once, such as the
 // channel records of a wide header: a block that large is taken from the
-// system in whole pages, apart from the heap, and goes back to the system
-// whole when it is freed. Smaller blocks come from operator new as usual.
+// system in whole pages, apart from the heap (backed by huge pages where the
+// system offers them and the block is not too large for them to pay), and
+// goes back to the system whole when it is freed. Smaller blocks come from
+// operator new as usual.
 #pragma once
 
 #include <cstddef>

@@ -158,13 +158,17 @@ void NumericLocaleGuard::End() {
 
 namespace {
 
-// Large blocks are mapped in whole 2 MiB units on a 2 MiB boundary, which
-// lets the system back them by huge pages where it does so unasked. The
-// module asks for none: with the usual setting the first huge pages of a
-// process are made by compacting memory on the spot, which made the first
-// open of a wide header two to six times slower than later ones, and a
-// host's first open is the one its user waits for.
+// Large blocks are mapped in whole 2 MiB units on a 2 MiB boundary so that
+// they can be backed by huge pages, and the system is asked for them for
+// blocks of up to kHugePageHintLimit: a wide header's text and channel list
+// then cost a page fault per 2 MiB instead of one per 4 KiB. Larger blocks
+// go without the hint: with the usual setting the system makes huge pages
+// by compacting memory on the spot, and for blocks of hundreds of megabytes
+// (a header of a million empty channel sections) that made the first open
+// in a process two to six times slower than later ones; a host's first open
+// is the one its user waits for.
 constexpr size_t kHugePage = size_t(2) << 20;
+constexpr size_t kHugePageHintLimit = size_t(32) << 20;
 
 size_t MappedBytes(size_t bytes) {
     return (bytes + kHugePage - 1) / kHugePage * kHugePage;
@@ -185,7 +189,11 @@ void *AllocateLargeBlock(size_t bytes) {
     if (aligned > start) munmap(area, aligned - start);
     const size_t tail = (start + length + kHugePage) - (aligned + length);
     if (tail > 0) munmap(reinterpret_cast<void *>(aligned + length), tail);
-    return reinterpret_cast<void *>(aligned);
+    void *block = reinterpret_cast<void *>(aligned);
+#ifdef MADV_HUGEPAGE
+    if (length <= kHugePageHintLimit) madvise(block, length, MADV_HUGEPAGE);
+#endif
+    return block;
 }
 
 void FreeLargeBlock(void *block, size_t bytes) {
