@@ -27,6 +27,7 @@
 #include <vector>
 
 #include "bench_support.h"
+#include "common/header_text.h"
 
 namespace {
 
@@ -39,28 +40,30 @@ struct Files {
     bench::ScratchDir dir;
     std::string table = dir.File("table.dat"), longOne = dir.File("long.dat");
     Files() {
-        std::ofstream text(table, std::ios::binary);
-        text << "#BEGINGLOBALHEADER\r\n1,WINDOWS bench\r\n2,1.0\r\n101,export bench\r\n"
-                "#ENDGLOBALHEADER\r\n#BEGINCHANNELHEADER\r\n200,time\r\n202,s\r\n210,IMPLIZIT\r\n"
-                "214,REAL64\r\n220,"
-             << kValues << "\r\n240,0\r\n241,0.001\r\n#ENDCHANNELHEADER\r\n";
+        // A time channel, then INT16 channels each in a data file of its own.
+        auto time = [](int32_t count) {
+            return std::vector<std::string>{"200,time", "202,s", "210,IMPLIZIT", "214,REAL64",
+                                            "220," + std::to_string(count), "240,0", "241,0.001"};
+        };
+        auto int16Channel = [](const std::string &name, const std::string &unit, int32_t count) {
+            return std::vector<std::string>{"200," + name,         "202," + unit, "210,EXPLIZIT",
+                                            "211," + name + ".i16", "213,KANAL",   "214,INT16",
+                                            "220," + std::to_string(count), "221,1"};
+        };
+        ebotest::HeaderShape shape{.global = {"1,WINDOWS bench", "2,1.0", "101,export bench"},
+                                   .channels = {time(kValues)}};
         std::vector<int16_t> values(static_cast<size_t>(kPlotValues));
         for (int c = 0; c < kChannels; ++c) {
             const std::string name = "c" + std::to_string(c);
-            text << "#BEGINCHANNELHEADER\r\n200," << name << "\r\n202,V\r\n210,EXPLIZIT\r\n211,"
-                 << name << ".i16\r\n213,KANAL\r\n214,INT16\r\n220," << kValues
-                 << "\r\n221,1\r\n#ENDCHANNELHEADER\r\n";
+            shape.channels.push_back(int16Channel(name, "V", kValues));
             for (int32_t i = 0; i < kValues; ++i)
                 values[size_t(i)] = int16_t((i * (c + 1)) % 20000 - 10000);
             Write(dir.File(name + ".i16"), values.data(), kValues);
         }
-        std::ofstream plot(longOne, std::ios::binary);
-        plot << "#BEGINGLOBALHEADER\r\n1,WINDOWS bench\r\n2,1.0\r\n#ENDGLOBALHEADER\r\n"
-                "#BEGINCHANNELHEADER\r\n200,time\r\n202,s\r\n210,IMPLIZIT\r\n214,REAL64\r\n220,"
-             << kPlotValues
-             << "\r\n240,0\r\n241,0.001\r\n#ENDCHANNELHEADER\r\n#BEGINCHANNELHEADER\r\n200,long\r\n"
-                "202,N\r\n210,EXPLIZIT\r\n211,long.i16\r\n213,KANAL\r\n214,INT16\r\n220,"
-             << kPlotValues << "\r\n221,1\r\n#ENDCHANNELHEADER\r\n";
+        std::ofstream(table, std::ios::binary) << ebotest::HeaderText(shape);
+        std::ofstream(longOne, std::ios::binary) << ebotest::HeaderText(
+            {.global = {"1,WINDOWS bench", "2,1.0"},
+             .channels = {time(kPlotValues), int16Channel("long", "N", kPlotValues)}});
         for (int32_t i = 0; i < kPlotValues; ++i) values[size_t(i)] = int16_t(i % 30000 - 15000);
         Write(dir.File("long.i16"), values.data(), kPlotValues);
     }

@@ -27,6 +27,7 @@
 #include <sys/mman.h>
 
 #include "bench_support.h"
+#include "common/header_text.h"
 #include "opened_sequence.h"
 #include "platform/file_io.h"
 
@@ -43,10 +44,11 @@ struct Int16Measurement {
     std::string header = dir.File("whole.dat"), data = dir.File("whole.i16");
     Int16Measurement() {
         std::ofstream text(header, std::ios::binary);
-        text << "EBOEXTENDED{@:ENGLISH}\r\n#BEGINGLOBALHEADER\r\n1,WIN-Bench\r\n111,-999999\r\n"
-                "#ENDGLOBALHEADER\r\n#BEGINCHANNELHEADER\r\n200,whole\r\n210,EXPLICIT\r\n"
-                "211,whole.i16\r\n214,INT16\r\n220,"
-             << kValues << "\r\n240,1\r\n241,0.5\r\n#ENDCHANNELHEADER\r\n";
+        text << ebotest::HeaderText(
+            {.preamble = {"EBOEXTENDED{@:ENGLISH}"},
+             .global = {"1,WIN-Bench", "111,-999999"},
+             .channels = {{"200,whole", "210,EXPLICIT", "211,whole.i16", "214,INT16",
+                           "220," + std::to_string(kValues), "240,1", "241,0.5"}}});
         std::vector<int16_t> values(static_cast<size_t>(kValues));
         for (int32_t i = 0; i < kValues; ++i) values[size_t(i)] = int16_t(i % 20000 - 10000);
         std::ofstream bytes(data, std::ios::binary);
