@@ -106,18 +106,45 @@ void WalkProperties(EboFile::TOMeasMatrix &m, int ch) {
     Consume(m.GetFileChnLocalAsciiPointer(ch));
 }
 
-void WalkValues(EboFile::TOMeasMatrix &m, int ch, uint32_t seed, int64_t limit) {
+// A channel of more values than this is long: its values are loaded for the
+// first long channel of a walk only, and its extents are asked over short
+// ranges at its ends and at one place inside. Loading and scanning a long
+// channel runs the same code as a short one, only more often: 65,536 claimed
+// values filled in as no-values and scanned nine times made the values most
+// of the time of an input, for nothing a fuzzer could find beyond the
+// hostile-input tests of huge claims.
+constexpr int kLongChannel = 1024;
+constexpr int kWindow = 16;
+
+// What a walk has spent on long channels.
+struct ValueBudget {
+    bool longLoaded = false;
+
+    // Whether the values of a channel of count values are to be loaded.
+    bool MayLoad(int count) {
+        if (count <= kLongChannel) return true;
+        if (longLoaded) return false;
+        longLoaded = true;
+        return true;
+    }
+};
+
+void WalkValues(EboFile::TOMeasMatrix &m, int ch, uint32_t seed, int64_t limit,
+                ValueBudget &budget) {
     const int count = m.GetValueCount(ch);
     Check(count >= 0, "negative value count");
-    for (int i : {-1, 0, 1, count / 2, count - 2, count - 1, count}) Consume(m.GetValue(ch, i));
+    if (budget.MayLoad(count)) {
+        for (int i : {-1, 0, 1, count / 2, count - 2, count - 1, count})
+            Consume(m.GetValue(ch, i));
 
-    const double *values = m.GetValues(ch);
-    if (values != nullptr) Check(count <= limit, "a value array longer than the files can hold");
-    if (values != nullptr && count > 0) {
-        // The array holds count values: its ends are readable.
-        Consume(values[0]);
-        Consume(values[count - 1]);
-        Consume(m.GetValue(ch, count - 1));
+        const double *values = m.GetValues(ch);
+        if (values != nullptr) Check(count <= limit, "a value array longer than the files can hold");
+        if (values != nullptr && count > 0) {
+            // The array holds count values: its ends are readable.
+            Consume(values[0]);
+            Consume(values[count - 1]);
+            Consume(m.GetValue(ch, count - 1));
+        }
     }
 
     double lo = 0, hi = 0;
@@ -125,10 +152,22 @@ void WalkValues(EboFile::TOMeasMatrix &m, int ch, uint32_t seed, int64_t limit) 
     const int beyond =
         last <= std::numeric_limits<int>::max() - 5 ? last + 5 : std::numeric_limits<int>::max();
     const int a = count > 0 ? static_cast<int>(seed % static_cast<uint32_t>(count)) : 0;
-    const int b = count > 0 ? static_cast<int>((seed >> 8) % static_cast<uint32_t>(count)) : 0;
-    const int ranges[][2] = {{-1, -1}, {0, last},      {a, b},  {b, a}, {-1, a},
-                             {a, -1},  {last, beyond}, {-7, 1}, {5, 2}};
+    int b = count > 0 ? static_cast<int>((seed >> 8) % static_cast<uint32_t>(count)) : 0;
+    const bool isLong = count > kLongChannel;
+    // In a long channel the second end lies a window behind the first.
+    if (isLong) b = std::min(last, a + static_cast<int>((seed >> 8) % kWindow));
+    const int ranges[][2] = {{-1, -1},
+                             {0, last},
+                             {a, b},
+                             {b, a},
+                             {-1, isLong ? kWindow : a},
+                             {isLong ? last - kWindow : a, -1},
+                             {last, beyond},
+                             {-7, 1},
+                             {5, 2}};
     for (const auto &r : ranges) {
+        // Both whole-channel requests answer from the same place.
+        if (isLong && r[0] == 0 && r[1] == last) continue;
         lo = 1.5;
         hi = -2.5;
         if (m.GetChannelExtend(ch, lo, hi, r[0], r[1])) {
@@ -138,7 +177,7 @@ void WalkValues(EboFile::TOMeasMatrix &m, int ch, uint32_t seed, int64_t limit) 
     }
 
     Consume(m.UnloadChannel(ch));
-    Consume(m.GetValue(ch, std::max(0, last)));
+    if (budget.MayLoad(count)) Consume(m.GetValue(ch, std::max(0, last)));
 }
 
 }  // namespace
@@ -151,20 +190,21 @@ void WalkMatrix(EboFile::TOMeasMatrix &m, uint32_t seed, size_t fileBytes) {
     // Listed channels and their generated time channels.
     Check(channels <= 2 * limit, "more channels than the files can hold");
     const std::vector<int> walked = WalkedChannels(channels);
+    ValueBudget budget;
     for (int ch : {-1, channels, channels + 1}) {
         WalkProperties(m, ch);
-        WalkValues(m, ch, seed, limit);
+        WalkValues(m, ch, seed, limit, budget);
     }
     for (int ch : walked) {
         WalkProperties(m, ch);
-        WalkValues(m, ch, seed + static_cast<uint32_t>(ch), limit);
+        WalkValues(m, ch, seed + static_cast<uint32_t>(ch), limit, budget);
     }
     Consume(m.UnloadAllChannels());
     if ((seed & 1) == 0) return;
     // Values loaded again after the unload, then the setters, which change a
     // loaded channel's record under its values.
     for (int ch : walked) {
-        Consume(m.GetValue(ch, 0));
+        if (budget.MayLoad(m.GetValueCount(ch))) Consume(m.GetValue(ch, 0));
         Consume(m.SetChannelName(ch, "n"));
         Consume(m.SetChannelComment(ch, "c"));
         Consume(m.SetUnitName(ch, "u"));
@@ -172,7 +212,7 @@ void WalkMatrix(EboFile::TOMeasMatrix &m, uint32_t seed, size_t fileBytes) {
         Consume(m.SetChannelDataType(ch, (seed >> ch % 8) & 1 ? "real64" : "WORD8"));
         Consume(m.SetValueCount(ch, 3));
         Consume(m.SetValue(ch, 0, 1.0));
-        WalkValues(m, ch, seed ^ 0x5a5a5a5au, limit);
+        WalkValues(m, ch, seed ^ 0x5a5a5a5au, limit, budget);
     }
 }
 

@@ -3,7 +3,9 @@
 // outside the channel list) every property, values at the ends and in the
 // middle, the whole value array, the extent over several ranges, unloading
 // and loading again, and (when the seed says so) the setters with the values
-// walked again after them. Checks what must hold for any file.
+// walked again after them. A channel of more than a thousand values is walked
+// in windows at its ends, and only the first such channel has its values
+// loaded. Checks what must hold for any file.
 #pragma once
 
 #include <cstddef>
