@@ -17,6 +17,8 @@ platform::MemoryFiles &EmptiedFiles() {
 
 InputFiles::InputFiles() : files_(EmptiedFiles()), use_(files_) {}
 
+InputFiles::~InputFiles() { files_.Clear(); }
+
 const std::string &InputFiles::Directory() {
     // Absolute as the readers make the paths they are given, with the
     // platform's own separator, so the names they build beside a file match;

@@ -1,7 +1,10 @@
 // The files of one fuzz input, held in memory: an entry puts the parts of its
 // input as files of one directory, and while the object lives the readers
 // find them there through the platform's file reads, with no disk written or
-// read. The files of the input before are gone.
+// read. The files of the input before are gone, and the object's end frees
+// them: an input that ends with every allocation of its own freed is run
+// once, where libFuzzer runs an input again to look for a leak whenever it
+// allocated more than it freed.
 #pragma once
 
 #include <string>
@@ -14,7 +17,7 @@ namespace fuzz {
 class InputFiles {
 public:
     InputFiles();
-    ~InputFiles() = default;
+    ~InputFiles();
     InputFiles(const InputFiles &) = delete;
     InputFiles &operator=(const InputFiles &) = delete;
 
