@@ -19,8 +19,8 @@ std::vector<std::string> DataFileNames(std::string_view text) {
     std::vector<std::string> names;
     size_t pos = 0;
     while (pos < text.size() && names.size() < kMaxDataFiles) {
-        size_t end = text.find_first_of("\r\n", pos);
-        if (end == std::string_view::npos) end = text.size();
+        size_t end = pos;
+        while (end < text.size() && text[end] != '\n' && text[end] != '\r') ++end;
         std::string_view line = text.substr(pos, end - pos);
         pos = end + 1;
         // A key that reads as 211 has those digits in a row; the others are

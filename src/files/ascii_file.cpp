@@ -205,11 +205,8 @@ void TOASCIIFile::SetOemMode(bool on) {
     oemMode_ = on;
     if (!on || oemConverted_) return;
     for (Rewind(); line_ < textLength_; NextLine()) {
-        char *const line = text_.get() + line_;
-        const size_t length = lineEnd_ - line_;
-        std::string converted = platform::OemToAnsi(std::string_view(line, length));
-        // The conversion is byte for byte; never let it move the line ends.
-        std::memcpy(line, converted.data(), std::min(length, converted.size()));
+        // Byte for byte, and the line ends are left as they are.
+        platform::OemToAnsiInPlace(text_.get() + line_, lineEnd_ - line_);
     }
     Rewind();
     oemConverted_ = true;

@@ -143,9 +143,11 @@ struct TOEBOMatrix::ChannelData {
 bool TOEBOMatrix::OpenChannelData(int ch, ChannelData &data) {
     ChannelHeader *channel = Channel(ch);
     if (channel == nullptr || channel->isImplicit) return false;
-    if (!CheckChannelDatFile(ch)) return false;
+    // The path is made once for the look and the open.
+    const std::string path = header_.DataFileOf(*channel);
+    if (!DataFilePresent(*channel, path)) return false;
     // Only regular files open: a device or a FIFO counts as missing.
-    if (!data.file.Open(header_.DataFileOf(*channel))) return false;
+    if (!data.file.Open(path)) return false;
     data.fileSize = data.file.Size();
     if (data.fileSize < 0) return false;
 

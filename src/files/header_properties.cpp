@@ -163,11 +163,14 @@ bool TOEBOMatrix::CheckChannelDatFile(int ch) {
     ChannelHeader *c = Channel(ch);
     if (c == nullptr) return false;
     if (c->isImplicit) return true;
-    // A missing file is not looked for again until the header is read anew,
-    // so repeated value requests cost no file-system query.
-    if (c->dataFileMissing) return false;
-    if (FileExists(header_.DataFileOf(*c))) return true;
-    c->dataFileMissing = true;
+    // Repeated value requests for a missing file cost no file-system query.
+    return DataFilePresent(*c, header_.DataFileOf(*c));
+}
+
+bool TOEBOMatrix::DataFilePresent(ChannelHeader &c, const std::string &path) {
+    if (c.dataFileMissing) return false;
+    if (FileExists(path)) return true;
+    c.dataFileMissing = true;
     return false;
 }
 

@@ -602,7 +602,14 @@ void HeaderTexts::emplace_back(std::string_view text) {
         pieceSize_ = size;
         used_ = 0;
     }
-    places_.push_back(Place{uint32_t(pieces_.size() - 1), uint32_t(used_), uint32_t(text.size())});
+    if (count_ % kBlockPlaces == 0) {
+        // Owned before the list grows, which may fail.
+        std::unique_ptr<Place[]> block(new Place[kBlockPlaces]);
+        placeBlocks_.push_back(std::move(block));
+    }
+    placeBlocks_.back()[count_ % kBlockPlaces] =
+        Place{uint32_t(pieces_.size() - 1), uint32_t(used_), uint32_t(text.size())};
+    ++count_;
     if (!text.empty()) std::memcpy(pieces_.back().get() + used_, text.data(), text.size());
     used_ += text.size();
 }

@@ -14,7 +14,6 @@
 #include <array>
 #include <cfloat>
 #include <cstdint>
-#include <deque>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -31,15 +30,16 @@ namespace EboFile {
 // their bytes one after the other in pieces that grow to 1 MiB (a longer text
 // gets a piece of its own), each text found by its place. A text costs its
 // bytes and 12 more, and the list grows without moving what it holds, so a
-// header of millions of comment lines never needs its texts twice.
+// header of millions of comment lines never needs its texts twice. An empty
+// list holds no memory (a header state is made for every load and pass).
 class HeaderTexts {
 public:
     void emplace_back(std::string_view text);
-    size_t size() const { return places_.size(); }
-    bool empty() const { return places_.empty(); }
+    size_t size() const { return count_; }
+    bool empty() const { return count_ == 0; }
     // Valid while the list lives.
     std::string_view operator[](size_t i) const {
-        const Place &place = places_[i];
+        const Place &place = placeBlocks_[i / kBlockPlaces][i % kBlockPlaces];
         return std::string_view(pieces_[place.piece].get() + place.offset, place.length);
     }
 
@@ -47,7 +47,9 @@ private:
     struct Place {
         uint32_t piece, offset, length;
     };
-    std::deque<Place> places_;
+    static constexpr size_t kBlockPlaces = 1024;
+    std::vector<std::unique_ptr<Place[]>> placeBlocks_;  // of kBlockPlaces each
+    size_t count_ = 0;
     std::vector<std::unique_ptr<char[]>> pieces_;
     size_t pieceSize_ = 0;  // of the last piece
     size_t used_ = 0;       // bytes of the last piece in use
@@ -206,6 +208,9 @@ private:
     ChannelHeader *Channel(int ch);
     // The loaded value array of channel ch, or null when none is loaded.
     double *LoadedValues(int ch);
+    // Whether the data file of channel c, at path, is there; a missing one
+    // is remembered and not looked for again until the header is read anew.
+    bool DataFilePresent(ChannelHeader &c, const std::string &path);
     // Opens the data file of explicit channel ch and works out where its
     // values lie (channel_data.cpp).
     bool OpenChannelData(int ch, ChannelData &data);

@@ -3,6 +3,7 @@
 // page cannot hold becomes '?' and the conversion goes on behind it.
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 
@@ -10,6 +11,8 @@ namespace platform {
 
 // OEM (code page 850) text to ANSI (code page 1252); same length.
 std::string OemToAnsi(std::string_view oem);
+// The same conversion over length bytes at text, in place.
+void OemToAnsiInPlace(char *text, size_t length);
 
 // UTF-16 code units to ANSI: a character the code page cannot hold becomes
 // '?', never a look-alike; a surrogate pair is one character and a surrogate

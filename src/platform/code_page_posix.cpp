@@ -75,9 +75,13 @@ constexpr bool IsLowSurrogate(char16_t u) { return u >= 0xDC00 && u <= 0xDFFF; }
 }  // namespace
 
 std::string OemToAnsi(std::string_view oem) {
-    std::string out(oem.size(), '\0');
-    for (size_t i = 0; i < oem.size(); ++i) out[i] = kOemToAnsi[static_cast<unsigned char>(oem[i])];
+    std::string out(oem);
+    OemToAnsiInPlace(out.data(), out.size());
     return out;
+}
+
+void OemToAnsiInPlace(char *text, size_t length) {
+    for (size_t i = 0; i < length; ++i) text[i] = kOemToAnsi[static_cast<unsigned char>(text[i])];
 }
 
 std::string Utf16ToAnsi(std::u16string_view units) {

@@ -3,6 +3,8 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <memory>
 #include <mutex>
 #include <string>
 
@@ -74,14 +76,23 @@ void ShowMessageBox(std::string_view caption, std::string_view text) {
         std::lock_guard<std::mutex> lock(SinkMutex());
         sink = MessageSink();
     }
-    if (sink) {
-        std::string line(caption);
-        line += ": ";
-        line += text;
-        sink(line);
-    } else {
+    if (!sink) {
         PlatformMessageBox(caption, text);
+        return;
     }
+    // "caption: text", made on the stack when it is as short as messages are.
+    const size_t length = caption.size() + 2 + text.size();
+    char shortLine[256];
+    std::unique_ptr<char[]> longLine;
+    char *line = shortLine;
+    if (length > sizeof shortLine) {
+        longLine.reset(new char[length]);
+        line = longLine.get();
+    }
+    if (!caption.empty()) std::memcpy(line, caption.data(), caption.size());
+    std::memcpy(line + caption.size(), ": ", 2);
+    if (!text.empty()) std::memcpy(line + caption.size() + 2, text.data(), text.size());
+    sink(std::string_view(line, length));
 }
 
 TextSink SetMessageBoxSink(TextSink sink) {

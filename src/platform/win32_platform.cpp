@@ -69,15 +69,20 @@ bool RemoveFile(const std::string &path) { return DeleteFileA(path.c_str()) != F
 // ---- code pages ----------------------------------------------------------
 
 std::string OemToAnsi(std::string_view oem) {
-    std::string out(oem.size(), '\0');
-    // One DWORD-sized piece at a time; the conversion keeps the length.
+    std::string out(oem);
+    OemToAnsiInPlace(out.data(), out.size());
+    return out;
+}
+
+void OemToAnsiInPlace(char *text, size_t length) {
+    // One DWORD-sized piece at a time; the conversion keeps the length, and
+    // the ANSI form of the call may write over its source.
     size_t done = 0;
-    while (done < oem.size()) {
-        DWORD piece = static_cast<DWORD>(std::min<size_t>(oem.size() - done, 1u << 30));
-        OemToCharBuffA(oem.data() + done, out.data() + done, piece);
+    while (done < length) {
+        DWORD piece = static_cast<DWORD>(std::min<size_t>(length - done, 1u << 30));
+        OemToCharBuffA(text + done, text + done, piece);
         done += piece;
     }
-    return out;
 }
 
 std::string Utf16ToAnsi(std::u16string_view units) {
