@@ -107,13 +107,16 @@ void WalkProperties(EboFile::TOMeasMatrix &m, int ch) {
 }
 
 // A channel of more values than this is long: its values are loaded for the
-// first long channel of a walk only, and its extents are asked over short
-// ranges at its ends and at one place inside. Loading and scanning a long
-// channel runs the same code as a short one, only more often: 65,536 claimed
-// values filled in as no-values and scanned nine times made the values most
-// of the time of an input, for nothing a fuzzer could find beyond the
-// hostile-input tests of huge claims.
+// first long channel of a walk only. Loading a long channel runs the same
+// code as a short one, only more often: 65,536 claimed values filled in as
+// no-values made the values most of the time of an input, for nothing a
+// fuzzer could find beyond the hostile-input tests of huge claims.
 constexpr int kLongChannel = 1024;
+// The extents of a channel of more values than this are asked over short
+// ranges at its ends and at one place inside, and over the whole channel
+// once: every further value of a range runs the same few lines again, and
+// the scans of nine ranges took a fifth of the time of all inputs.
+constexpr int kWindowedExtents = 64;
 constexpr int kWindow = 16;
 
 // What a walk has spent on long channels.
@@ -153,7 +156,7 @@ void WalkValues(EboFile::TOMeasMatrix &m, int ch, uint32_t seed, int64_t limit,
         last <= std::numeric_limits<int>::max() - 5 ? last + 5 : std::numeric_limits<int>::max();
     const int a = count > 0 ? static_cast<int>(seed % static_cast<uint32_t>(count)) : 0;
     int b = count > 0 ? static_cast<int>((seed >> 8) % static_cast<uint32_t>(count)) : 0;
-    const bool isLong = count > kLongChannel;
+    const bool isLong = count > kWindowedExtents;
     // In a long channel the second end lies a window behind the first.
     if (isLong) b = std::min(last, a + static_cast<int>((seed >> 8) % kWindow));
     const int ranges[][2] = {{-1, -1},
