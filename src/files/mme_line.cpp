@@ -39,28 +39,30 @@ bool IsMmeKeyLine(std::string_view line) {
     return !line.empty() && platform::IsLetterAscii(line[0]);
 }
 
+// The fields are assigned in place: a line object read into again and again
+// keeps the room of its texts, so that reading a file's lines allocates only
+// for a line longer than those before it.
 void SplitMmeLine(std::string_view line, MmeLine &out) {
     out.number = 0.0;
     out.hasNumber = false;
     if (!IsMmeKeyLine(line)) {
         out.kind = MmeLineKind::Data;
         out.key.clear();
-        out.value = platform::ToLowerAscii(line);
-        ReplaceChar(out.value, '\t', ' ');
-        TrimBoth(out.value);
+        // The working copy: trimmed (TABs count as blanks there too), lower
+        // case, the TABs inside turned into blanks.
+        out.value.assign(TrimmedView(line));
+        for (char &c : out.value) c = c == '\t' ? ' ' : platform::ToLowerAscii(c);
         out.hasNumber = GetFieldDouble(out.value, 0, out.number, ',');
         if (!out.hasNumber) out.number = 0.0;
         return;
     }
     out.kind = MmeLineKind::Key;
-    out.key.assign(line.substr(0, kMmeKeyWidth));
+    out.key.assign(TrimmedView(line.substr(0, kMmeKeyWidth)));
     std::string_view raw =
         line.size() > kMmeValueColumn ? line.substr(kMmeValueColumn) : std::string_view();
     out.hasNumber = GetFieldDouble(raw, 0, out.number, ',');
     if (!out.hasNumber) out.number = 0.0;
-    TrimBoth(out.key);
-    out.value.assign(raw);
-    TrimBoth(out.value);
+    out.value.assign(TrimmedView(raw));
 }
 
 bool IsMmeCommentDataLine(std::string_view line) {

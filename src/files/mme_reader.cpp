@@ -127,10 +127,14 @@ bool TOMMEMatrix::LoadFile(bool /*headerOnly*/) {
 
 bool TOMMEMatrix::ReadChannelList(LineSource &list) {
     platform::NumericLocaleGuard locale;
-    std::string fullPath = platform::FullPathOf(path_);
-    std::string base = fullPath.substr(0, fullPath.size() >= 3 ? fullPath.size() - 3 : 0);
+    std::string base = platform::FullPathOf(path_);
+    base.resize(base.size() >= 3 ? base.size() - 3 : 0);
     bool counted = false;
     MmeLine line;
+    // One reader and one line for the headers of all channel files: their
+    // room is made once for the list, not once per channel.
+    LineSource file(kHeaderChunk);
+    MmeLine fileLine;
     while (ReadMmeLine(list, line)) {
         if (line.kind != MmeLineKind::Key) continue;
         if (platform::EqualsNoCase(line.key, "number of channels")) {
@@ -148,8 +152,9 @@ bool TOMMEMatrix::ReadChannelList(LineSource &list) {
             channels_.resize(channels_.size() + static_cast<size_t>(count));
             counted = true;
         } else if (line.key.size() == kChannelNameKeyLength &&
-                   platform::EqualsNoCase(line.key.substr(0, kChannelNamePrefix.size()),
-                                          kChannelNamePrefix)) {
+                   platform::EqualsNoCase(
+                       std::string_view(line.key).substr(0, kChannelNamePrefix.size()),
+                       kChannelNamePrefix)) {
             int32_t number = 0;
             if (!ParseLong(std::string_view(line.key).substr(kChannelNameKeyLength - 3), number))
                 continue;
@@ -161,7 +166,7 @@ bool TOMMEMatrix::ReadChannelList(LineSource &list) {
             char digits[16];
             std::snprintf(digits, sizeof(digits), "%03ld", static_cast<long>(number));
             record.dataFileName = base + digits;
-            ReadChannelFileHeader(record, number - 1);
+            ReadChannelFileHeader(record, file, fileLine);
         }
     }
     // A list that never says how many channels it has is not a channel list,
@@ -171,15 +176,15 @@ bool TOMMEMatrix::ReadChannelList(LineSource &list) {
     return true;
 }
 
-void TOMMEMatrix::ReadChannelFileHeader(oMMEChannelHeader &record, int ch) {
-    if (!CheckChannelDatFile(ch)) return;
-    LineSource file(kHeaderChunk);
+void TOMMEMatrix::ReadChannelFileHeader(oMMEChannelHeader &record, LineSource &file,
+                                        MmeLine &line) {
+    // A channel file that is missing (or no regular file) does not open.
     if (!file.Open(record.dataFileName)) return;
     record.fileBytes = std::max<int64_t>(file.FileSize(), 0);
     record.fileModified = file.FileModified();
-    MmeLine line;
     while (ReadMmeLine(file, line) && line.kind == MmeLineKind::Key)
         ApplyChannelFileKey(record, line);
+    file.Close();
     record.isTimeChannel = false;
 }
 

@@ -164,7 +164,9 @@ private:
     // or the list only counts the channel.
     oMMEChannelHeader *Stored(int ch);
     bool ReadChannelList(LineSource &list);
-    void ReadChannelFileHeader(oMMEChannelHeader &record, int ch);
+    // The key lines at the start of record's channel file; file and line are
+    // the caller's, to be used again for the next channel.
+    void ReadChannelFileHeader(oMMEChannelHeader &record, LineSource &file, MmeLine &line);
     void ApplyChannelFileKey(oMMEChannelHeader &record, const MmeLine &line);
     void AddTimeChannels();
     bool LoadChannelValues(int ch);

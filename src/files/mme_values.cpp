@@ -102,11 +102,13 @@ size_t ScanSamples(LineSource &file, size_t index, size_t end, Take &&take,
 }  // namespace
 
 bool TOMMEMatrix::ScanChannelFile(int ch, std::vector<double> *keep) {
-    if (!CheckChannelDatFile(ch)) return false;  // also when the list only counts ch
-    oMMEChannelHeader &record = *Stored(ch);
-    platform::NumericLocaleGuard locale;
+    oMMEChannelHeader *stored = Stored(ch);
+    if (stored == nullptr) return false;  // also when the list only counts ch
+    oMMEChannelHeader &record = *stored;
+    // A missing channel file (or one that is no regular file) does not open.
     LineSource file(kValueChunk);
     if (!file.Open(record.dataFileName)) return false;
+    platform::NumericLocaleGuard locale;
     try {
         const size_t wanted = WantedSamples(record);
         record.fileBytes = std::max<int64_t>(file.FileSize(), 0);
@@ -160,11 +162,12 @@ bool TOMMEMatrix::LoadChannelValues(int ch) {
 }
 
 bool TOMMEMatrix::ReadRangeFromFile(int ch, int first, int end, double *out) {
-    if (!CheckChannelDatFile(ch)) return false;
-    oMMEChannelHeader &record = *Stored(ch);
-    platform::NumericLocaleGuard locale;
+    oMMEChannelHeader *stored = Stored(ch);
+    if (stored == nullptr) return false;
+    oMMEChannelHeader &record = *stored;
     LineSource file(kValueChunk);
     if (!file.Open(record.dataFileName)) return false;
+    platform::NumericLocaleGuard locale;
     // A file written anew since its last pass (another size or time of last
     // write, or a remembered line offset that no longer starts a line): the
     // line offsets and the number of samples found then no longer hold, so

@@ -17,11 +17,17 @@ bool FileExists(const std::string &path) {
     return platform::QueryFileStatus(path, status);
 }
 
-void TrimBoth(std::string &text) {
+std::string_view TrimmedView(std::string_view text) {
     size_t begin = 0, end = text.size();
     while (begin < end && IsSpaceAscii(text[begin])) ++begin;
     while (end > begin && IsSpaceAscii(text[end - 1])) --end;
-    if (begin > 0 || end < text.size()) text = text.substr(begin, end - begin);
+    return text.substr(begin, end - begin);
+}
+
+void TrimBoth(std::string &text) {
+    const std::string_view kept = TrimmedView(text);
+    const size_t begin = size_t(kept.data() - text.data());
+    text.erase(begin + kept.size()).erase(0, begin);  // in place, no new text
 }
 
 double ConvertDoublePrefix(std::string_view text, size_t *consumed) {
@@ -107,8 +113,11 @@ bool ParseLong(std::string_view text, int32_t &value) {
     return true;
 }
 
-bool GetField(std::string_view line, int n, std::string &field, char separator) {
-    field.clear();
+namespace {
+
+// Field n of line, as a view into it; false as GetField.
+bool FieldOf(std::string_view line, int n, std::string_view &field, char separator) {
+    field = {};
     if (line.empty() || n < 0) return false;
     size_t start = 0;
     for (int k = 0; k < n; ++k) {
@@ -119,13 +128,22 @@ bool GetField(std::string_view line, int n, std::string &field, char separator) 
     if (start >= line.size()) return true;
     size_t end = line.find(separator, start);
     if (end == std::string_view::npos) end = line.size();
-    field.assign(line.substr(start, end - start));
+    field = line.substr(start, end - start);
     return true;
 }
 
+}  // namespace
+
+bool GetField(std::string_view line, int n, std::string &field, char separator) {
+    std::string_view view;
+    const bool found = FieldOf(line, n, view, separator);
+    field.assign(view);
+    return found;
+}
+
 bool GetFieldDouble(std::string_view line, int n, double &value, char separator) {
-    std::string field;
-    if (!GetField(line, n, field, separator)) return false;
+    std::string_view field;
+    if (!FieldOf(line, n, field, separator)) return false;
     return ParseDouble(field, value);
 }
 

@@ -14,6 +14,8 @@ bool FileExists(const std::string &path);
 
 // Removes leading and trailing blanks, tabs, CR, LF, VT and FF in place.
 void TrimBoth(std::string &text);
+// The part of text that TrimBoth keeps.
+std::string_view TrimmedView(std::string_view text);
 
 // Strict conversions: an empty text gives 0 and true; a text with a character
 // that cannot belong to a number gives false and leaves value unchanged;
