@@ -30,6 +30,7 @@ constexpr std::string_view kChannelNamePrefix = "name of channel";
 constexpr size_t kChannelNameKeyLength = 19;
 
 const std::string kBlank = " ";
+const std::string kSeconds = "s";  // the unit of every time channel
 
 // What a channel that the list only counts reads as.
 const oMMEChannelHeader kCountedOnly;
@@ -57,16 +58,21 @@ struct TimingHash {
     }
 };
 
-// printf's "%g": six significant digits, a full stop as decimal point,
-// whatever the process locale.
-std::string FormatShortest6(double value) {
-    char text[64];
-    auto result = std::to_chars(text, text + sizeof(text), value, std::chars_format::general, 6);
-    return std::string(text, result.ptr);
+// printf's "%g" of value at p: six significant digits, a full stop as
+// decimal point, whatever the process locale. Answers the end of the text;
+// 32 characters are room enough for any double.
+char *FormatShortest6(char *p, double value) {
+    return std::to_chars(p, p + 32, value, std::chars_format::general, 6).ptr;
 }
 
 std::string TimeChannelName(double start, double interval) {
-    return "Time,Start:" + FormatShortest6(start) + ",SampleRate=" + FormatShortest6(interval);
+    constexpr std::string_view kStart = "Time,Start:", kRate = ",SampleRate=";
+    char text[kStart.size() + kRate.size() + 64];
+    char *p = std::copy(kStart.begin(), kStart.end(), text);
+    p = FormatShortest6(p, start);
+    p = std::copy(kRate.begin(), kRate.end(), p);
+    p = FormatShortest6(p, interval);
+    return std::string(text, p);
 }
 
 // "Number of samples": truncated toward zero; a count outside the 32-bit
@@ -80,7 +86,8 @@ void SetSampleCount(int32_t &count, double number) {
 }  // namespace
 
 bool TOMMEMatrix::HasRecord(int ch) const {
-    return ch >= 0 && static_cast<size_t>(ch) < channels_.size();
+    // A negative ch turns into a size beyond every list.
+    return static_cast<size_t>(ch) < channels_.size();
 }
 
 const oMMEChannelHeader &TOMMEMatrix::At(int ch) const {
@@ -135,8 +142,12 @@ bool TOMMEMatrix::ReadChannelList(LineSource &list) {
     // room is made once for the list, not once per channel.
     LineSource file(kHeaderChunk);
     MmeLine fileLine;
-    while (ReadMmeLine(list, line)) {
-        if (line.kind != MmeLineKind::Key) continue;
+    std::string_view text;
+    while (list.NextLine(text)) {
+        // Data lines (indented comments among them) and empty lines say
+        // nothing about the channels; only key lines are split.
+        if (!IsMmeKeyLine(text)) continue;
+        SplitMmeLine(text, line);
         if (platform::EqualsNoCase(line.key, "number of channels")) {
             int32_t count = 0;
             bool overflow = false;
@@ -229,7 +240,7 @@ void TOMMEMatrix::AddTimeChannels() {
             time->startTime = timing.startTime;
             time->sampleInterval = timing.sampleInterval;
             time->fileBytes = timing.fileBytes;
-            time->unit = "s";
+            time->unit = kSeconds;
             time->name = TimeChannelName(time->startTime, time->sampleInterval);
             if (comparable) timeChannels.emplace(key, channels_.size());
             channels_.push_back(std::move(time));

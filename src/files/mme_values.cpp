@@ -286,7 +286,7 @@ bool TOMMEMatrix::ReadValues(int ch, int first, int count, double *out) {
 
 bool TOMMEMatrix::GetChannelExtend(int ch, double &min, double &max, int first, int last) {
     if (!HasRecord(ch)) return false;
-    oMMEChannelHeader *stored = Stored(ch);
+    oMMEChannelHeader *stored = channels_[size_t(ch)].get();
     if (stored == nullptr) {  // counted only: no values
         min = DBL_MAX;
         max = -DBL_MAX;
@@ -327,7 +327,7 @@ bool TOMMEMatrix::GetChannelExtend(int ch, double &min, double &max, int first, 
 
 bool TOMMEMatrix::UnloadChannel(int ch) {
     if (!HasRecord(ch)) return false;
-    if (oMMEChannelHeader *record = Stored(ch)) ReleaseValues(*record);
+    if (oMMEChannelHeader *record = channels_[size_t(ch)].get()) ReleaseValues(*record);
     return true;
 }
 
