@@ -22,16 +22,14 @@ bool MayCountChannels(std::string_view line) {
 
 }  // namespace
 
-std::string CapChannelCounts(std::string_view list) {
-    std::string out;
-    out.reserve(list.size());
+std::string_view CapChannelCounts(std::string_view list, std::string &room) {
     EboFile::MmeLine line;
+    bool capped = false;  // room holds the list up to pos
     size_t pos = 0;
     while (pos < list.size()) {
         size_t end = list.find('\n', pos);
         end = end == std::string_view::npos ? list.size() : end + 1;
         std::string_view text = list.substr(pos, end - pos);
-        pos = end;
         std::string_view bare = text;
         while (!bare.empty() && (bare.back() == '\n' || bare.back() == '\r')) bare.remove_suffix(1);
         int32_t count = 0;
@@ -40,19 +38,24 @@ std::string CapChannelCounts(std::string_view list) {
             EboFile::SplitMmeLine(bare, line);
             if (platform::EqualsNoCase(line.key, "number of channels") &&
                 EboFile::ParseLong(line.value, count) && count > kMaxFuzzChannels) {
-                out.append(bare.substr(0, EboFile::kMmeValueColumn));
-                out += std::to_string(kMaxFuzzChannels);
-                out.append(text.substr(bare.size()));  // the line end as it was
+                if (!capped) room.assign(list.substr(0, pos));
+                capped = true;
+                room.append(bare.substr(0, EboFile::kMmeValueColumn));
+                room += std::to_string(kMaxFuzzChannels);
+                room.append(text.substr(bare.size()));  // the line end as it was
+                pos = end;
                 continue;
             }
         }
-        out.append(text);
+        if (capped) room.append(text);
+        pos = end;
     }
-    return out;
+    return capped ? std::string_view(room) : list;
 }
 
 std::string PutMmeFiles(InputFiles &files, const std::vector<std::string_view> &parts) {
-    const std::string path = files.Put("m.chn", CapChannelCounts(parts[0]));
+    std::string room;
+    const std::string path = files.Put("m.chn", CapChannelCounts(parts[0], room));
     for (size_t n = 1; n < parts.size(); ++n) {
         char name[32];
         std::snprintf(name, sizeof name, "m.%03zu", n);

@@ -21,7 +21,8 @@ inline constexpr size_t kMmeParts = 9;
 // Answers the list's path.
 std::string PutMmeFiles(InputFiles &files, const std::vector<std::string_view> &parts);
 
-// The list with every channel count above kMaxFuzzChannels lowered to it.
-std::string CapChannelCounts(std::string_view list);
+// The list with every channel count above kMaxFuzzChannels lowered to it:
+// list itself when it claims no more, otherwise the lowered copy made in room.
+std::string_view CapChannelCounts(std::string_view list, std::string &room);
 
 }  // namespace fuzz

@@ -46,7 +46,8 @@ TEST(FuzzChannelCap, LowersEveryCountAboveTheCapAndNothingElse) {
     };
     for (const CapCase &c : cases) {
         SCOPED_TRACE(c.name);
-        EXPECT_EQ(fuzz::CapChannelCounts(c.list), c.capped);
+        std::string room;
+        EXPECT_EQ(fuzz::CapChannelCounts(c.list, room), c.capped);
     }
 }
 
