@@ -73,16 +73,6 @@ bool IsMmeCommentDataLine(std::string_view line) {
     return platform::EqualsNoCase(line.substr(i, kCommentsWord.size()), kCommentsWord);
 }
 
-bool ReadMmeLine(LineSource &source, MmeLine &out) {
-    std::string_view line;
-    while (source.NextLine(line)) {
-        if (line.empty() || IsMmeCommentDataLine(line)) continue;
-        SplitMmeLine(line, out);
-        return true;
-    }
-    return false;
-}
-
 namespace {
 
 // The common form of a sample, read in the same pass that checks the field:

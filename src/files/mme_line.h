@@ -11,8 +11,6 @@
 #include <string>
 #include <string_view>
 
-#include "files/line_source.h"
-
 namespace EboFile {
 
 enum class MmeLineKind { Key = 0, Data = 1 };
@@ -39,10 +37,6 @@ void SplitMmeLine(std::string_view line, MmeLine &out);
 // A data line whose working copy begins with "comments": a comment written
 // as an indented line, skipped wherever it appears.
 bool IsMmeCommentDataLine(std::string_view line);
-
-// The next line of source that carries something, split: empty lines and
-// indented comment lines are passed over. False at the end of the file.
-bool ReadMmeLine(LineSource &source, MmeLine &out);
 
 // The number of a data line, straight from the line as read, without
 // building its working copy; the same answer as SplitMmeLine gives (a lone

@@ -193,8 +193,15 @@ void TOMMEMatrix::ReadChannelFileHeader(oMMEChannelHeader &record, LineSource &f
     if (!file.Open(record.dataFileName)) return;
     record.fileBytes = std::max<int64_t>(file.FileSize(), 0);
     record.fileModified = file.FileModified();
-    while (ReadMmeLine(file, line) && line.kind == MmeLineKind::Key)
+    // The key lines up to the first data line (empty lines and indented
+    // comment lines passed over); that line is the first sample, not split.
+    std::string_view text;
+    while (file.NextLine(text)) {
+        if (text.empty() || IsMmeCommentDataLine(text)) continue;
+        if (!IsMmeKeyLine(text)) break;
+        SplitMmeLine(text, line);
         ApplyChannelFileKey(record, line);
+    }
     file.Close();
     record.isTimeChannel = false;
 }

@@ -5,6 +5,7 @@
 // every kMmeCheckpointStride-th sample, so the extent never needs the values
 // again and a range of an unloaded channel is read from near its start.
 #include <algorithm>
+#include <array>
 #include <cstring>
 #include <iterator>
 #include <new>
@@ -33,6 +34,26 @@ void ReleaseValues(oMMEChannelHeader &record) {
 
 size_t WantedSamples(const oMMEChannelHeader &record) {
     return record.sampleCount > 0 ? size_t(record.sampleCount) : 0;
+}
+
+// A block of no-values that arrays are padded from.
+constexpr size_t kPadBlock = 512;
+constexpr std::array<double, kPadBlock> kNoValueBlock = [] {
+    std::array<double, kPadBlock> block{};
+    block.fill(kMmeNoValue);
+    return block;
+}();
+
+// Pads values with no-values up to count places, copying whole blocks of
+// them: a claimed count far beyond the file's data lines (tens of thousands
+// of places) costs a few block copies rather than a step per place.
+void PadWithNoValues(std::vector<double> &values, size_t count) {
+    if (values.size() >= count) return;
+    values.reserve(count);
+    while (values.size() < count) {
+        const size_t n = std::min(kPadBlock, count - values.size());
+        values.insert(values.end(), kNoValueBlock.begin(), kNoValueBlock.begin() + n);
+    }
 }
 
 // Hands the samples of file, positioned at the line of sample index, to
@@ -256,7 +277,7 @@ const double *TOMMEMatrix::GetValues(int ch) {
         if (beyondFiles()) return nullptr;
         // The array covers every sample; places past the last data line are
         // no-values.
-        if (record.values.size() < count) record.values.resize(count, kMmeNoValue);
+        PadWithNoValues(record.values, count);
         return record.values.data();
     } catch (const std::bad_alloc &) {
         ReleaseValues(record);

@@ -541,6 +541,35 @@ TEST(MmeReader, HugeClaimedCountIsBoundedByTheFile) {
     EXPECT_EQ(tail[1], 1999999999.0 * 0.5);
 }
 
+// The array of a channel whose file ends before its count holds the samples
+// and then exactly count minus them no-values, for paddings shorter than,
+// equal to and across the blocks the padding is copied in.
+TEST(MmeReader, ArrayOfAShortFileIsPaddedWithNoValuesUpToItsCount) {
+    struct PadCase {
+        int present, count;
+    } cases[] = {{0, 1}, {3, 4}, {2, 513}, {1, 513}, {1, 514}, {5, 1029}, {0, 2048}, {7, 7}};
+    for (const PadCase &c : cases) {
+        SCOPED_TRACE(std::to_string(c.present) + " of " + std::to_string(c.count));
+        TempDir dir;
+        std::string list = dir.WriteLines(
+            "p.chn", {Key("Number of channels", "1"), Key("Name of channel 001", "A")});
+        std::vector<std::string> lines = {Key("Number of samples", std::to_string(c.count))};
+        for (int i = 0; i < c.present; ++i) lines.push_back(std::to_string(i) + ".5");
+        dir.WriteLines("p.001", lines);
+        auto reader = Loaded(list);
+        ASSERT_NE(reader, nullptr);
+        const double *values = reader->GetValues(0);
+        ASSERT_NE(values, nullptr);
+        const double noValue = reader->GetChannelNoValue(0);
+        int wrong = 0;
+        for (int i = 0; i < c.count; ++i)
+            wrong += values[i] != (i < c.present ? i + 0.5 : noValue);
+        EXPECT_EQ(wrong, 0);
+        // Asked again, the array is the same one, not padded a second time.
+        EXPECT_EQ(reader->GetValues(0), values);
+    }
+}
+
 }  // namespace
 
 namespace {
