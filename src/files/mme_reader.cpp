@@ -3,6 +3,7 @@
 #include "files/mme_reader.h"
 
 #include <algorithm>
+#include <array>
 #include <bit>
 #include <charconv>
 #include <cstdio>
@@ -56,6 +57,39 @@ struct TimingHash {
         h ^= std::hash<int32_t>()(t.count) + 0x9e3779b97f4a7c15ull + (h << 6) + (h >> 2);
         return h;
     }
+};
+
+// The time channel of each timing met so far. A list has one or two
+// timings as a rule: the first few are kept in a short table searched in
+// turn, which costs no allocation; the others in a hash map, so that a list
+// of many channels with many timings is still served in one pass.
+class TimingIndex {
+public:
+    static constexpr size_t kNone = SIZE_MAX;
+
+    // The channel index noted for key, or kNone.
+    size_t Find(const Timing &key) const {
+        for (size_t i = 0; i < few_; ++i)
+            if (first_[i].key == key) return first_[i].channel;
+        if (more_.empty()) return kNone;
+        auto found = more_.find(key);
+        return found != more_.end() ? found->second : kNone;
+    }
+    void Add(const Timing &key, size_t channel) {
+        if (few_ < first_.size())
+            first_[few_++] = {key, channel};
+        else
+            more_.emplace(key, channel);
+    }
+
+private:
+    struct Entry {
+        Timing key;
+        size_t channel;
+    };
+    std::array<Entry, 8> first_{};
+    size_t few_ = 0;
+    std::unordered_map<Timing, size_t, TimingHash> more_;
 };
 
 // printf's "%g" of value at p: six significant digits, a full stop as
@@ -226,9 +260,8 @@ void TOMMEMatrix::ApplyChannelFileKey(oMMEChannelHeader &record, const MmeLine &
 
 void TOMMEMatrix::AddTimeChannels() {
     const size_t listed = channels_.size();
-    // Time channel of each timing met so far, so that a list of many
-    // channels with many timings is served in one pass.
-    std::unordered_map<Timing, size_t, TimingHash> timeChannels;
+    channels_.reserve(listed + 1);  // room for the one time channel of most lists
+    TimingIndex timeChannels;
     for (size_t r = 0; r < listed; ++r) {
         oMMEChannelHeader *channel = channels_[r].get();
         const oMMEChannelHeader &timing = channel != nullptr ? *channel : kCountedOnly;
@@ -236,9 +269,9 @@ void TOMMEMatrix::AddTimeChannels() {
             timing.startTime == timing.startTime && timing.sampleInterval == timing.sampleInterval;
         const Timing key{timing.sampleCount, TimingBits(timing.startTime),
                          TimingBits(timing.sampleInterval)};
-        auto found = comparable ? timeChannels.find(key) : timeChannels.end();
-        if (found != timeChannels.end()) {
-            oMMEChannelHeader &time = *channels_[found->second];
+        const size_t found = comparable ? timeChannels.Find(key) : TimingIndex::kNone;
+        if (found != TimingIndex::kNone) {
+            oMMEChannelHeader &time = *channels_[found];
             time.fileBytes = std::max(time.fileBytes, timing.fileBytes);
         } else {
             auto time = std::make_unique<oMMEChannelHeader>();
@@ -249,7 +282,7 @@ void TOMMEMatrix::AddTimeChannels() {
             time->fileBytes = timing.fileBytes;
             time->unit = kSeconds;
             time->name = TimeChannelName(time->startTime, time->sampleInterval);
-            if (comparable) timeChannels.emplace(key, channels_.size());
+            if (comparable) timeChannels.Add(key, channels_.size());
             channels_.push_back(std::move(time));
         }
         // The timing now lives in the time channel alone.
