@@ -124,24 +124,34 @@ void LoadModel(driver::ToMeasFileDriver &d) {
     ReleaseStatus(status);
 }
 
+// Room for the ids of one listing, kept from input to input, so that a
+// listing allocates nothing of the entry's own once it has grown.
+std::vector<uintptr_t> &IdRoom(size_t room) {
+    static std::vector<uintptr_t> ids;
+    ids.assign(room, 0);
+    return ids;
+}
+
 // Lists max instances of entity from skip on (max 0 or less: all of the
-// count there are); answers the ids delivered, which the caller releases.
-std::vector<ToInstExIdDa *> List(driver::ToMeasFileDriver &d, std::string entity, int32_t skip,
-                                 int32_t max, int32_t count) {
+// count there are); hands use each id delivered, then releases it.
+template <typename Use>
+void List(driver::ToMeasFileDriver &d, std::string entity, int32_t skip, int32_t max,
+          int32_t count, Use use) {
     std::string second;
     // Room for every id the request may return.
     const int32_t room = max > 0 ? max : std::max(count, 1);
-    std::vector<uintptr_t> ids(static_cast<size_t>(room), 0);
+    std::vector<uintptr_t> &ids = IdRoom(static_cast<size_t>(room));
     int32_t skipped = -1, n = 0;
     DriverStatus status{-1, nullptr};
     d.InstancesGet(entity, second, skip, max, &skipped, ids.data(), &n, &status);
     ReleaseStatus(status);
     Check(n >= 0 && n <= room, "more ids than room for them");
-    std::vector<ToInstExIdDa *> out;
-    for (int32_t i = 0; i < n; ++i)
-        if (ids[static_cast<size_t>(i)] != 0)
-            out.push_back(reinterpret_cast<ToInstExIdDa *>(ids[static_cast<size_t>(i)]));
-    return out;
+    for (int32_t i = 0; i < n; ++i) {
+        if (ids[static_cast<size_t>(i)] == 0) continue;
+        ToInstExIdDa *id = reinterpret_cast<ToInstExIdDa *>(ids[static_cast<size_t>(i)]);
+        use(id);
+        ReleaseId(id);
+    }
 }
 
 // The requests: each step is four bytes, (what, entity, instance, choice):
@@ -180,11 +190,11 @@ void Walk(driver::ToMeasFileDriver &d, ByteReader program) {
         const int32_t at = static_cast<int32_t>(instance % (static_cast<uint32_t>(count) + 2));
         if (what % 4 == 2) {
             CountInstances(d, entity, at - 1);
-            for (ToInstExIdDa *id : List(d, entity, at, choice % 8, count)) ReleaseId(id);
+            List(d, entity, at, choice % 8, count, [](ToInstExIdDa *) {});
             continue;
         }
         const char *attribute = e.attributes[choice % e.attributes.size()];
-        for (ToInstExIdDa *id : List(d, entity, at, 1, count)) {
+        List(d, entity, at, 1, count, [&](ToInstExIdDa *id) {
             if (what % 4 == 0) {
                 const auto &range = kRanges[(what / 4) % kRangeCount];
                 Read(d, id, attribute, range[0], range[1]);
@@ -193,8 +203,7 @@ void Walk(driver::ToMeasFileDriver &d, ByteReader program) {
             } else {
                 Read(d, id, e.attributes[0], 1, 1);
             }
-            ReleaseId(id);
-        }
+        });
     }
 }
 

@@ -25,12 +25,14 @@ void ToMeasFileDriver::ModelLoad(char **hostString, int32_t mode, DriverStatus *
         plugin::SetCode(status, EBODRIV_FILE_ERROR);
         return;
     }
-    // The answer and the new mappings are made in full before the host sees
-    // the one and the driver takes the other, so that lack of memory on the
-    // way leaves the host string and the mappings as they were.
+    // The answer and the new mappings are made in full, and room for the
+    // mappings' joining, before the host sees the one and the driver takes
+    // the other, so that lack of memory on the way leaves the host string
+    // and the mappings as they were.
     const std::string element = model::ModelFileElement(path);
     model::NameMapEnvironment added;
     model::FillNameMappings(added);
+    nameMappings_.ReserveFor(added);
     plugin::HostSetString(hostString, element);
     nameMappings_.Absorb(added);
     plugin::SetCode(status, EBODRIV_OK);

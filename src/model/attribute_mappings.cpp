@@ -4,6 +4,7 @@
 #include "model/name_map.h"
 
 #include <cstddef>
+#include <vector>
 
 namespace model {
 
@@ -63,22 +64,48 @@ const Mapping kCommentAttributes[] = {
     {"CommentIndex", "CommentIndex"},
 };
 
+// An entity's row and its attribute rows, their texts made once.
+struct FixedEntity {
+    NameMapTable::Texts entity;
+    std::vector<NameMapTable::Texts> attributes;
+};
+
+// The tables of a driver's environment give their rows one alias.
+constexpr int32_t kAliasCount = 1;
+
 // Every entity is mapped to its own name.
 template <size_t N>
-void AddEntity(NameMapEnvironment &environment, const char *entity,
-               const Mapping (&attributes)[N]) {
-    uint32_t entityRow = environment.AddEntityMapping(entity, entity);
-    NameMapTable &table = environment.AttributeTableFor(entityRow);
+FixedEntity MakeEntity(const char *entity, const Mapping (&attributes)[N]) {
+    FixedEntity fixed{NameMapTable::MakeTexts(entity, entity, kAliasCount), {}};
+    fixed.attributes.reserve(N);
     for (const Mapping &attribute : attributes)
-        table.AddNameMapping(attribute.name, attribute.alias);
+        fixed.attributes.push_back(
+            NameMapTable::MakeTexts(attribute.name, attribute.alias, kAliasCount));
+    return fixed;
+}
+
+// Made on first use and kept for the life of the process (never destroyed,
+// so that no driver outlives the texts its rows share).
+const std::vector<FixedEntity> &FixedEntities() {
+    static const std::vector<FixedEntity> *const fixed = new std::vector<FixedEntity>{
+        MakeEntity("EBOMatrix", kMatrixAttributes),
+        MakeEntity("EBOChannel", kChannelAttributes),
+        MakeEntity("DataSetComment", kCommentAttributes),
+    };
+    return *fixed;
 }
 
 }  // namespace
 
 void FillNameMappings(NameMapEnvironment &environment) {
-    AddEntity(environment, "EBOMatrix", kMatrixAttributes);
-    AddEntity(environment, "EBOChannel", kChannelAttributes);
-    AddEntity(environment, "DataSetComment", kCommentAttributes);
+    const std::vector<FixedEntity> &fixed = FixedEntities();
+    environment.ReserveEntityRows(environment.EntityTable().RowCount() + fixed.size());
+    for (const FixedEntity &entity : fixed) {
+        const uint32_t entityRow = environment.AddEntityRow(entity.entity);
+        NameMapTable &table = environment.AttributeTableFor(entityRow);
+        table.Reserve(table.RowCount() + entity.attributes.size());
+        for (const NameMapTable::Texts &attribute : entity.attributes) table.AddRow(attribute);
+    }
 }
 
 }  // namespace model

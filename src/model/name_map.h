@@ -26,6 +26,11 @@ public:
 
     // Adds [entity, alias] to the entity table; answers its row number.
     uint32_t AddEntityMapping(const std::string &entity, const std::string &alias);
+    // Adds an entity row of texts made before (NameMapTable::MakeTexts);
+    // answers its row number.
+    uint32_t AddEntityRow(NameMapTable::Texts texts);
+    // Makes room for rows entity rows in all.
+    void ReserveEntityRows(size_t rows) { entities_.Reserve(rows); }
     // The attribute table of an entity row, made empty on first use.
     NameMapTable &AttributeTableFor(uint32_t entityRow);
 
@@ -40,9 +45,15 @@ public:
     // The first attribute table (ascending entity row) holding the row.
     const NameMapTable *TableContaining(uint32_t row) const;
 
+    // Makes room for the entity rows of other, so that Absorb(other)
+    // allocates nothing.
+    void ReserveFor(const NameMapEnvironment &other) {
+        entities_.Reserve(entities_.RowCount() + other.entities_.RowCount());
+    }
     // Moves every row of other, entity rows and attribute tables, into this
-    // environment without allocating, so that mappings made apart join all
-    // at once; other is left empty. Enabled when either was.
+    // environment, so that mappings made apart join all at once; other is
+    // left empty. Enabled when either was. Allocates nothing after
+    // ReserveFor(other).
     void Absorb(NameMapEnvironment &other);
 
     // Empties all tables; the environment stays as enabled as it was.
@@ -66,7 +77,9 @@ private:
 };
 
 // Adds the fixed mappings of the application model: EBOMatrix, EBOChannel and
-// DataSetComment with their mapped attributes, 43 rows under new numbers.
+// DataSetComment with their mapped attributes, 43 rows under new numbers. The
+// rows' texts are made once per process and shared; the numbers are new for
+// every call.
 void FillNameMappings(NameMapEnvironment &environment);
 
 }  // namespace model

@@ -52,9 +52,7 @@ Window PositionsWithin(const ToValueDa &record, size_t size) {
 void DeliverAliases(ToValueDa *record, const std::vector<std::string> &texts) {
     size_t aliasCount = texts.empty() ? 0 : texts.size() - 1;
     Window w = PositionsWithin(*record, aliasCount);
-    std::vector<std::string> aliases(texts.begin() + 1 + static_cast<ptrdiff_t>(w.first),
-                                     texts.begin() + 1 + static_cast<ptrdiff_t>(w.last));
-    plugin::FillValue(record, aliases.data(), static_cast<int32_t>(aliases.size()));
+    plugin::FillValue(record, texts.data() + 1 + w.first, static_cast<int32_t>(w.last - w.first));
 }
 
 int32_t CountOf(size_t n) { return static_cast<int32_t>(std::min<size_t>(n, INT32_MAX)); }

@@ -104,12 +104,19 @@ bool FillValue(ToValueDa *record, const char *const *source, int32_t n) {
 
 bool FillValue(ToValueDa *record, const std::string *source, int32_t n) {
     if (record == nullptr || IsLocked(record)) return false;
-    std::vector<const char *> texts;
-    if (source != nullptr && n > 0) {
-        texts.reserve(static_cast<size_t>(n));
-        for (int32_t i = 0; i < n; ++i) texts.push_back(source[i].c_str());
+    // The texts' pointers; a few (a name, a row's aliases) need no array
+    // of their own.
+    constexpr int32_t kFew = 8;
+    const char *few[kFew] = {};
+    std::vector<const char *> many;
+    const char **texts = few;
+    if (source != nullptr && n > kFew) {
+        many.resize(static_cast<size_t>(n));
+        texts = many.data();
     }
-    return FillValue(record, source != nullptr ? texts.data() : nullptr, n);
+    if (source != nullptr)
+        for (int32_t i = 0; i < n; ++i) texts[i] = source[i].c_str();
+    return FillValue(record, source != nullptr ? texts : nullptr, n);
 }
 
 bool FillValue(ToValueDa *record, ToInstExIdDa *const *source, int32_t n) {
