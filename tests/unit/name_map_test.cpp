@@ -75,6 +75,61 @@ TEST(NameMapTest, EveryFillAddsUnderNewNumbersAcrossEnvironments) {
     EXPECT_EQ(Base(), b + 129);
 }
 
+// The fixed rows share their texts between environments; what one
+// environment does to its tables leaves the other's rows as they were.
+TEST(NameMapTest, EnvironmentsFilledAlikeKeepTheirRowsApart) {
+    NameMapEnvironment first, second;
+    const uint32_t b = Base();
+    model::FillNameMappings(first);
+    model::FillNameMappings(second);
+    const uint32_t channel = b + 18, secondChannel = b + 61;
+    ASSERT_EQ(second.EntityTable().NameOf(secondChannel), "EBOChannel");
+
+    first.AttributeTableFor(channel).AddNameMapping("extra", "ChnExtra");
+    EXPECT_EQ(first.AttributeTable(channel)->RowCount(), 22u);
+    EXPECT_EQ(second.AttributeTable(secondChannel)->RowCount(), 21u);
+    EXPECT_EQ(second.AttributeRowTotal(), 40u);
+    EXPECT_EQ(second.TableContaining(b + 87), nullptr);  // the row first added
+
+    first.Clear();
+    EXPECT_EQ(first.EntityTable().RowCount(), 0u);
+    EXPECT_EQ(first.AttributeRowTotal(), 0u);
+    EXPECT_EQ(second.EntityTable().RowNumbers(), (std::vector<uint32_t>{b + 44, b + 61, b + 83}));
+    EXPECT_EQ(*second.AttributeTable(secondChannel)->TextsOf(b + 62),
+              (std::vector<std::string>{"name", "ChnName"}));
+    EXPECT_EQ(second.AttributeRowNumbers().back(), b + 86);
+}
+
+// Rows taken from another table join in ascending order, whichever table
+// numbered its rows first, and every row is found by its number afterwards.
+TEST(NameMapTest, AbsorbJoinsRowsInAscendingOrder) {
+    struct Case {
+        const char *what;
+        std::vector<int> intoOrder;  // which table adds each next row: 0 into, 1 other
+    };
+    const Case cases[] = {
+        {"other's rows later", {0, 0, 1, 1}},
+        {"other's rows earlier", {1, 1, 0, 0}},
+        {"interleaved", {1, 0, 1, 0, 1}},
+        {"into empty", {1, 1}},
+        {"other empty", {0, 0}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        NameMapTable into, other;
+        std::vector<uint32_t> numbers;
+        for (size_t i = 0; i < c.intoOrder.size(); ++i) {
+            const std::string name = "row" + std::to_string(i);
+            numbers.push_back((c.intoOrder[i] == 0 ? into : other).AddNameMapping(name, "a"));
+        }
+        into.Absorb(other);
+        EXPECT_EQ(other.RowCount(), 0u);
+        EXPECT_EQ(into.RowNumbers(), numbers);  // drawn in ascending order
+        for (size_t i = 0; i < numbers.size(); ++i)
+            EXPECT_EQ(into.NameOf(numbers[i]), "row" + std::to_string(i));
+    }
+}
+
 TEST(NameMapTest, AttributeTableForEnablesAndMakesAnEmptyTable) {
     NameMapEnvironment env;
     NameMapTable &table = env.AttributeTableFor(12345);
