@@ -4,7 +4,6 @@
 // maximum, and keys of instances to leave out.
 #include <algorithm>
 #include <cstdint>
-#include <vector>
 
 #include "driver/application_entity.h"
 #include "driver/meas_file_driver.h"
@@ -148,9 +147,8 @@ void ToMeasFileDriver::ApplicationInstancesGet(const std::string &entity, int32_
         scratch.Add(index_.MakeId(name, i, entity, status));
         if (static_cast<int32_t>(scratch.Size()) == max) break;
     }
-    const std::vector<ToInstExIdDa *> made = scratch.Release();
-    for (size_t k = 0; k < made.size(); ++k) ids[k] = reinterpret_cast<uintptr_t>(made[k]);
-    *n = static_cast<int32_t>(made.size());
+    *n = static_cast<int32_t>(scratch.Size());
+    scratch.HandOver(ids);
     if (skipped != nullptr) *skipped = skippedCount;
 }
 

@@ -1,14 +1,12 @@
 #include "plugin/pending_ids.h"
 
-#include <utility>
-
 #include "plugin/host_services.h"
 #include "plugin/value_record.h"
 
 namespace plugin {
 
 PendingIds::PendingIds(size_t expected) {
-    ids_.reserve(expected);
+    if (expected > kFew) many_.reserve(expected);
 }
 
 PendingIds::~PendingIds() {
@@ -17,7 +15,18 @@ PendingIds::~PendingIds() {
 
 void PendingIds::Add(ToInstExIdDa *id) {
     try {
-        ids_.push_back(id);
+        if (many_.capacity() == 0 && size_ < kFew) {
+            few_[size_++] = id;
+            return;
+        }
+        // Past the few: they move to room of their own (nothing is lost
+        // if that room cannot be had).
+        if (many_.capacity() == 0) {
+            many_.reserve(2 * kFew);
+            many_.assign(few_, few_ + size_);
+        }
+        many_.push_back(id);
+        ++size_;
     } catch (...) {
         HostDeleteId(id);
         throw;
@@ -25,23 +34,29 @@ void PendingIds::Add(ToInstExIdDa *id) {
 }
 
 bool PendingIds::Deliver(ToValueDa *record) {
-    if (!FillValue(record, ids_.data(), static_cast<int32_t>(ids_.size()))) {
+    if (!FillValue(record, Data(), static_cast<int32_t>(size_))) {
         GiveBack();
         return false;
     }
-    ids_.clear();
+    Forget();
     return true;
 }
 
-std::vector<ToInstExIdDa *> PendingIds::Release() {
-    std::vector<ToInstExIdDa *> taken;
-    taken.swap(ids_);
-    return taken;
+void PendingIds::HandOver(uintptr_t *target) {
+    ToInstExIdDa **ids = Data();
+    for (size_t k = 0; k < size_; ++k) target[k] = reinterpret_cast<uintptr_t>(ids[k]);
+    Forget();
 }
 
 void PendingIds::GiveBack() {
-    for (auto it = ids_.rbegin(); it != ids_.rend(); ++it) HostDeleteId(*it);
-    ids_.clear();
+    ToInstExIdDa **ids = Data();
+    for (size_t k = size_; k > 0; --k) HostDeleteId(ids[k - 1]);
+    Forget();
+}
+
+void PendingIds::Forget() {
+    size_ = 0;
+    many_.clear();
 }
 
 }  // namespace plugin

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <vector>
 
 #include "plugin/ebodriv.h"
@@ -15,7 +16,8 @@ namespace plugin {
 class PendingIds {
 public:
     // Room for expected ids is made at once, so that adding them later
-    // cannot fail once the first id exists.
+    // cannot fail once the first id exists. A few ids need no room of their
+    // own.
     explicit PendingIds(size_t expected = 0);
     ~PendingIds();
     PendingIds(const PendingIds &) = delete;
@@ -24,20 +26,29 @@ public:
     // Takes id over (null included, as an empty handle of the answer). If
     // there is no room for it, id is given back before the failure passes on.
     void Add(ToInstExIdDa *id);
-    const std::vector<ToInstExIdDa *> &Ids() const { return ids_; }
-    size_t Size() const { return ids_.size(); }
+    size_t Size() const { return size_; }
 
     // Fills record with the ids (instance references); they are the host's
     // from then on. When the record cannot take them (it is locked or the
     // host gave no block) they are given back. Answers whether it took them.
     bool Deliver(ToValueDa *record);
-    // The ids, now the caller's to hand over; none is given back any more.
-    std::vector<ToInstExIdDa *> Release();
+    // Writes the ids, in the order they were added, into target (room for
+    // Size() handles); they are the caller's to hand over from then on and
+    // none is given back any more.
+    void HandOver(uintptr_t *target);
     // Gives every id back to the host, newest first.
     void GiveBack();
 
 private:
-    std::vector<ToInstExIdDa *> ids_;
+    static constexpr size_t kFew = 8;
+
+    ToInstExIdDa **Data() { return many_.capacity() != 0 ? many_.data() : few_; }
+    void Forget();
+
+    // The ids: in few_ while they fit and no room was made, else in many_.
+    ToInstExIdDa *few_[kFew] = {};
+    std::vector<ToInstExIdDa *> many_;
+    size_t size_ = 0;
 };
 
 }  // namespace plugin

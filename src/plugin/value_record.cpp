@@ -127,13 +127,13 @@ bool FillValue(ToValueDa *record, ToInstExIdDa *const *source, int32_t n) {
 }
 
 InPlaceFill FillDoublesInPlace(ToValueDa *record, int32_t n,
-                               const std::function<bool(double *block)> &write) {
+                               bool (*write)(void *context, double *block), void *context) {
     if (record == nullptr || IsLocked(record) || n <= 0) return InPlaceFill::Locked;
     void *block = HostNew(EBODRIV_DT_DOUBLE, n);
     if (block == nullptr) return InPlaceFill::NoBlock;
     bool written = false;
     try {
-        written = write(static_cast<double *>(block));
+        written = write(context, static_cast<double *>(block));
     } catch (...) {
         // Out of memory while reading: the block goes back before the
         // failure goes on to the export's answer.

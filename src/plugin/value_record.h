@@ -6,8 +6,9 @@
 #include "plugin/ebodriv.h"
 
 #include <cstdint>
-#include <functional>
+#include <memory>
 #include <string>
+#include <type_traits>
 
 namespace plugin {
 
@@ -65,8 +66,18 @@ bool FillValue(ToValueDa *record, ToInstExIdDa *const *source, int32_t n); // in
 //   back before it goes on.)
 // The record's previous block is released only once the new one is filled.
 enum class InPlaceFill { Filled, Locked, NoBlock, Failed };
+// write is called as write(context, block).
 InPlaceFill FillDoublesInPlace(ToValueDa *record, int32_t n,
-                               const std::function<bool(double *block)> &write);
+                               bool (*write)(void *context, double *block), void *context);
+// The same with any callable write(block), called in place (not copied).
+template <typename Write>
+InPlaceFill FillDoublesInPlace(ToValueDa *record, int32_t n, Write &&write) {
+    using Callable = std::remove_reference_t<Write>;
+    return FillDoublesInPlace(
+        record, n,
+        [](void *context, double *block) -> bool { return (*static_cast<Callable *>(context))(block); },
+        const_cast<void *>(static_cast<const void *>(std::addressof(write))));
+}
 
 // Single-value forms (n = 1).
 bool FillValue(ToValueDa *record, uint8_t value);
