@@ -8,6 +8,7 @@
 // and the name of its first instance read. Every id, block and text the
 // driver hands the host is released, and none may be left behind.
 #include <algorithm>
+#include <array>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -39,6 +40,9 @@ std::vector<const char *> AttributesOf(const char *entity) {
     return names;
 }
 
+// At most this many entities in the table below.
+constexpr size_t kMaxEntities = 16;
+
 const std::vector<EntityAttributes> &Entities() {
     static const std::vector<EntityAttributes> entities = {
         {"EBOMatrix", AttributesOf("EBOMatrix")},
@@ -53,6 +57,7 @@ const std::vector<EntityAttributes> &Entities() {
         {"attribute_map", {"name", "id"}, true},
         {"nosuch", {"name"}},
     };
+    Check(entities.size() <= kMaxEntities, "more entities than kMaxEntities");
     return entities;
 }
 
@@ -173,20 +178,29 @@ void Walk(driver::ToMeasFileDriver &d, ByteReader program) {
     const std::vector<EntityAttributes> &entities = Entities();
     bool modelLoaded = false;
     int refreshes = 0;
+    // Each entity's count, asked once: the same request of a driver whose
+    // file and model have not changed answers the same again, so it is asked
+    // anew only after a refresh or the model's load.
+    constexpr int32_t kNotAsked = -1;
+    std::array<int32_t, kMaxEntities> counts;
+    counts.fill(kNotAsked);
     for (size_t step = 0; step < kMaxSteps && program.RestSize() >= 4; ++step) {
         const uint8_t what = program.Byte();
-        const EntityAttributes &e = entities[program.Byte() % entities.size()];
+        const size_t which = program.Byte() % entities.size();
+        const EntityAttributes &e = entities[which];
         const uint8_t instance = program.Byte(), choice = program.Byte();
         const std::string entity = e.entity;
         if (what % 4 == 3 && choice % 2 == 1) {
-            if (refreshes++ < kMaxRefreshes) d.Refresh();
+            if (refreshes++ < kMaxRefreshes && d.Refresh()) counts.fill(kNotAsked);
             continue;
         }
         if (!modelLoaded && e.fromModel) {
             LoadModel(d);
             modelLoaded = true;
+            counts.fill(kNotAsked);
         }
-        const int32_t count = CountInstances(d, entity, 0);
+        if (counts[which] == kNotAsked) counts[which] = CountInstances(d, entity, 0);
+        const int32_t count = counts[which];
         const int32_t at = static_cast<int32_t>(instance % (static_cast<uint32_t>(count) + 2));
         if (what % 4 == 2) {
             CountInstances(d, entity, at - 1);

@@ -84,15 +84,15 @@ FixedEntity MakeEntity(const char *entity, const Mapping (&attributes)[N]) {
     return fixed;
 }
 
-// Made on first use and kept for the life of the process (never destroyed,
-// so that no driver outlives the texts its rows share).
+// Made on first use. The rows made from it share their texts' ownership,
+// so that they keep them also when the module goes before its drivers.
 const std::vector<FixedEntity> &FixedEntities() {
-    static const std::vector<FixedEntity> *const fixed = new std::vector<FixedEntity>{
+    static const std::vector<FixedEntity> fixed{
         MakeEntity("EBOMatrix", kMatrixAttributes),
         MakeEntity("EBOChannel", kChannelAttributes),
         MakeEntity("DataSetComment", kCommentAttributes),
     };
-    return *fixed;
+    return fixed;
 }
 
 }  // namespace
