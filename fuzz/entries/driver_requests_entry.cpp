@@ -229,6 +229,18 @@ std::string DefaultProgram() {
     return program;
 }
 
+// Where the last kWalkSeparator of input starts, npos without one. Only
+// where its first character is are the texts compared: the C library's
+// comparison, which a search of the whole text calls at every position, is
+// the sanitizers' and the fuzzer's to intercept and record each time.
+size_t LastWalkSeparator(std::string_view input) {
+    const char first = kWalkSeparator.front();
+    for (size_t at = input.rfind(first); at != std::string_view::npos;
+         at = at == 0 ? std::string_view::npos : input.rfind(first, at - 1))
+        if (input.substr(at, kWalkSeparator.size()) == kWalkSeparator) return at;
+    return std::string_view::npos;
+}
+
 }  // namespace
 
 int DriverRequests(const uint8_t *data, size_t size) {
@@ -237,7 +249,7 @@ int DriverRequests(const uint8_t *data, size_t size) {
     InputFiles files;
     const int64_t before = LiveHostObjects();
     std::string_view input = AsText(data, size), program;
-    const size_t walk = input.rfind(kWalkSeparator);
+    const size_t walk = LastWalkSeparator(input);
     if (walk != std::string_view::npos) {
         program = input.substr(walk + kWalkSeparator.size());
         input = input.substr(0, walk);
