@@ -23,9 +23,12 @@ const std::string &InputFiles::Directory() {
     // Absolute as the readers make the paths they are given, with the
     // platform's own separator, so the names they build beside a file match;
     // from the root, so that no path of the machine (the current directory)
-    // reaches the readers' answers and from them the fuzzers' inputs.
+    // reaches the readers' answers and from them the fuzzers' inputs. Short,
+    // so that the path of a file of a short name fits in a string's own
+    // room: the readers make a data file's path at every open, and an
+    // allocation under the sanitizers costs as much as a header line.
     static const std::string directory = [] {
-        std::string d = platform::FullPathOf("/ebodriv-fuzz-input/x");
+        std::string d = platform::FullPathOf("/in/x");
         d.pop_back();
         return d;
     }();
