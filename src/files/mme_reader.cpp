@@ -119,18 +119,9 @@ void SetSampleCount(int32_t &count, double number) {
 
 }  // namespace
 
-bool TOMMEMatrix::HasRecord(int ch) const {
-    // A negative ch turns into a size beyond every list.
-    return static_cast<size_t>(ch) < channels_.size();
-}
-
 const oMMEChannelHeader &TOMMEMatrix::At(int ch) const {
     const oMMEChannelHeader *record = channels_[size_t(ch)].get();
     return record != nullptr ? *record : kCountedOnly;
-}
-
-oMMEChannelHeader *TOMMEMatrix::Stored(int ch) {
-    return HasRecord(ch) ? channels_[size_t(ch)].get() : nullptr;
 }
 
 bool TOMMEMatrix::SetFileName(const std::string &path) {

@@ -156,13 +156,17 @@ public:
 
 private:
     // ch is a channel index (0 … GetChannelCount − 1).
-    bool HasRecord(int ch) const;
+    // Asked by every request, so inline; a negative ch turns into a size
+    // beyond every list.
+    bool HasRecord(int ch) const { return static_cast<size_t>(ch) < channels_.size(); }
     // The record of channel ch, which must be a channel index; a channel the
     // list only counts reads as an empty record.
     const oMMEChannelHeader &At(int ch) const;
     // The record stored for channel ch, or null when ch is no channel index
     // or the list only counts the channel.
-    oMMEChannelHeader *Stored(int ch);
+    oMMEChannelHeader *Stored(int ch) {
+        return HasRecord(ch) ? channels_[size_t(ch)].get() : nullptr;
+    }
     bool ReadChannelList(LineSource &list);
     // The key lines at the start of record's channel file; file and line are
     // the caller's, to be used again for the next channel.
