@@ -23,7 +23,6 @@ bool MayCountChannels(std::string_view line) {
 }  // namespace
 
 std::string_view CapChannelCounts(std::string_view list, std::string &room) {
-    EboFile::MmeLine line;
     bool capped = false;  // room holds the list up to pos
     size_t pos = 0;
     while (pos < list.size()) {
@@ -35,7 +34,7 @@ std::string_view CapChannelCounts(std::string_view list, std::string &room) {
         int32_t count = 0;
         if (bare.size() > EboFile::kMmeValueColumn && MayCountChannels(bare) &&
             EboFile::IsMmeKeyLine(bare)) {
-            EboFile::SplitMmeLine(bare, line);
+            const EboFile::MmeKeyParts line = EboFile::SplitMmeKeyLine(bare);
             if (platform::EqualsNoCase(line.key, "number of channels") &&
                 EboFile::ParseLong(line.value, count) && count > kMaxFuzzChannels) {
                 if (!capped) room.assign(list.substr(0, pos));

@@ -57,12 +57,23 @@ void SplitMmeLine(std::string_view line, MmeLine &out) {
         return;
     }
     out.kind = MmeLineKind::Key;
-    out.key.assign(TrimmedView(line.substr(0, kMmeKeyWidth)));
-    std::string_view raw =
-        line.size() > kMmeValueColumn ? line.substr(kMmeValueColumn) : std::string_view();
-    out.hasNumber = GetFieldDouble(raw, 0, out.number, ',');
+    const MmeKeyParts parts = SplitMmeKeyLine(line);
+    out.key.assign(parts.key);
+    out.hasNumber = MmeKeyNumber(parts, out.number);
     if (!out.hasNumber) out.number = 0.0;
-    out.value.assign(TrimmedView(raw));
+    out.value.assign(parts.value);
+}
+
+MmeKeyParts SplitMmeKeyLine(std::string_view line) {
+    MmeKeyParts parts;
+    parts.key = TrimmedView(line.substr(0, kMmeKeyWidth));
+    if (line.size() > kMmeValueColumn) parts.raw = line.substr(kMmeValueColumn);
+    parts.value = TrimmedView(parts.raw);
+    return parts;
+}
+
+bool MmeKeyNumber(const MmeKeyParts &parts, double &number) {
+    return GetFieldDouble(parts.raw, 0, number, ',');
 }
 
 bool IsMmeCommentDataLine(std::string_view line) {

@@ -23,6 +23,14 @@ struct MmeLine {
     double number = 0.0;     // ... and this is it (0.0 otherwise)
 };
 
+// A key line's parts as views into the line, so that reading a list or a
+// channel file's header copies only what it keeps.
+struct MmeKeyParts {
+    std::string_view key;    // trimmed
+    std::string_view raw;    // the value as it stands: its number is read from it
+    std::string_view value;  // trimmed
+};
+
 // Column of the first value character of a key line (0-based), and the width
 // of the key.
 constexpr size_t kMmeKeyWidth = 28;
@@ -30,6 +38,13 @@ constexpr size_t kMmeValueColumn = 29;
 
 // The first character of line is an ASCII letter.
 bool IsMmeKeyLine(std::string_view line);
+
+// The parts of a key line (one that IsMmeKeyLine takes), as SplitMmeLine
+// finds them.
+MmeKeyParts SplitMmeKeyLine(std::string_view line);
+
+// The number of a key line, as SplitMmeLine reads it; false when it has none.
+bool MmeKeyNumber(const MmeKeyParts &parts, double &number);
 
 // Splits one non-empty line as read into kind, key, value and number.
 void SplitMmeLine(std::string_view line, MmeLine &out);

@@ -162,17 +162,15 @@ bool TOMMEMatrix::ReadChannelList(LineSource &list) {
     std::string base = platform::FullPathOf(path_);
     base.resize(base.size() >= 3 ? base.size() - 3 : 0);
     bool counted = false;
-    MmeLine line;
-    // One reader and one line for the headers of all channel files: their
-    // room is made once for the list, not once per channel.
+    // One reader for the headers of all channel files: its room is made once
+    // for the list, not once per channel.
     LineSource file(kHeaderChunk);
-    MmeLine fileLine;
     std::string_view text;
     while (list.NextLine(text)) {
         // Data lines (indented comments among them) and empty lines say
         // nothing about the channels; only key lines are split.
         if (!IsMmeKeyLine(text)) continue;
-        SplitMmeLine(text, line);
+        const MmeKeyParts line = SplitMmeKeyLine(text);
         if (platform::EqualsNoCase(line.key, "number of channels")) {
             int32_t count = 0;
             bool overflow = false;
@@ -185,24 +183,24 @@ bool TOMMEMatrix::ReadChannelList(LineSource &list) {
             if (static_cast<int64_t>(channels_.size()) + count >
                 std::max<int64_t>(list.FileSize(), kMinMmeArrayLimit))
                 return false;
+            // The first count makes room for the time channel of most lists too.
+            if (channels_.empty()) channels_.reserve(static_cast<size_t>(count) + 1);
             channels_.resize(channels_.size() + static_cast<size_t>(count));
             counted = true;
         } else if (line.key.size() == kChannelNameKeyLength &&
-                   platform::EqualsNoCase(
-                       std::string_view(line.key).substr(0, kChannelNamePrefix.size()),
-                       kChannelNamePrefix)) {
+                   platform::EqualsNoCase(line.key.substr(0, kChannelNamePrefix.size()),
+                                          kChannelNamePrefix)) {
             int32_t number = 0;
-            if (!ParseLong(std::string_view(line.key).substr(kChannelNameKeyLength - 3), number))
-                continue;
+            if (!ParseLong(line.key.substr(kChannelNameKeyLength - 3), number)) continue;
             if (number < 1 || static_cast<size_t>(number) > channels_.size()) continue;
             std::unique_ptr<oMMEChannelHeader> &slot = channels_[static_cast<size_t>(number) - 1];
             if (slot == nullptr) slot = std::make_unique<oMMEChannelHeader>();
             oMMEChannelHeader &record = *slot;
-            record.name = line.value;
+            record.name.assign(line.value);
             char digits[16];
             std::snprintf(digits, sizeof(digits), "%03ld", static_cast<long>(number));
             record.dataFileName = base + digits;
-            ReadChannelFileHeader(record, file, fileLine);
+            ReadChannelFileHeader(record, file);
         }
     }
     // A list that never says how many channels it has is not a channel list,
@@ -212,8 +210,7 @@ bool TOMMEMatrix::ReadChannelList(LineSource &list) {
     return true;
 }
 
-void TOMMEMatrix::ReadChannelFileHeader(oMMEChannelHeader &record, LineSource &file,
-                                        MmeLine &line) {
+void TOMMEMatrix::ReadChannelFileHeader(oMMEChannelHeader &record, LineSource &file) {
     // A channel file that is missing (or no regular file) does not open.
     if (!file.Open(record.dataFileName)) return;
     record.fileBytes = std::max<int64_t>(file.FileSize(), 0);
@@ -224,28 +221,28 @@ void TOMMEMatrix::ReadChannelFileHeader(oMMEChannelHeader &record, LineSource &f
     while (file.NextLine(text)) {
         if (text.empty() || IsMmeCommentDataLine(text)) continue;
         if (!IsMmeKeyLine(text)) break;
-        SplitMmeLine(text, line);
-        ApplyChannelFileKey(record, line);
+        ApplyChannelFileKey(record, SplitMmeKeyLine(text));
     }
     file.Close();
     record.isTimeChannel = false;
 }
 
-void TOMMEMatrix::ApplyChannelFileKey(oMMEChannelHeader &record, const MmeLine &line) {
-    const std::string &key = line.key;
+void TOMMEMatrix::ApplyChannelFileKey(oMMEChannelHeader &record, const MmeKeyParts &line) {
+    const std::string_view key = line.key;
     // A numeric key without a number leaves its field as it is.
+    double number = 0.0;
     if (platform::EqualsNoCase(key, "sampling interval")) {
-        if (line.hasNumber) record.sampleInterval = line.number;
+        if (MmeKeyNumber(line, number)) record.sampleInterval = number;
     } else if (platform::EqualsNoCase(key, "time of first sample")) {
-        if (line.hasNumber) record.startTime = line.number;
+        if (MmeKeyNumber(line, number)) record.startTime = number;
     } else if (platform::EqualsNoCase(key, "number of samples")) {
-        if (line.hasNumber) SetSampleCount(record.sampleCount, line.number);
+        if (MmeKeyNumber(line, number)) SetSampleCount(record.sampleCount, number);
     } else if (platform::EqualsNoCase(key, "unit")) {
-        record.unit = line.value;
+        record.unit.assign(line.value);
     } else if (platform::EqualsNoCase(key, "channel code")) {
-        if (!line.value.empty()) record.name = line.value;
+        if (!line.value.empty()) record.name.assign(line.value);
     } else if (platform::EqualsNoCase(key, "comments")) {
-        if (!line.value.empty() && record.comment.empty()) record.comment = line.value;
+        if (!line.value.empty() && record.comment.empty()) record.comment.assign(line.value);
     }
 }
 

@@ -25,7 +25,7 @@
 namespace EboFile {
 
 class LineSource;
-struct MmeLine;
+struct MmeKeyParts;
 
 // The channel no-value of every MME channel: the largest finite double, as
 // for a header file that names no no-value of its own. No real sample of a
@@ -168,10 +168,10 @@ private:
         return HasRecord(ch) ? channels_[size_t(ch)].get() : nullptr;
     }
     bool ReadChannelList(LineSource &list);
-    // The key lines at the start of record's channel file; file and line are
-    // the caller's, to be used again for the next channel.
-    void ReadChannelFileHeader(oMMEChannelHeader &record, LineSource &file, MmeLine &line);
-    void ApplyChannelFileKey(oMMEChannelHeader &record, const MmeLine &line);
+    // The key lines at the start of record's channel file; file is the
+    // caller's, to be used again for the next channel.
+    void ReadChannelFileHeader(oMMEChannelHeader &record, LineSource &file);
+    void ApplyChannelFileKey(oMMEChannelHeader &record, const MmeKeyParts &line);
     void AddTimeChannels();
     bool LoadChannelValues(int ch);
     // One pass over the whole channel file of ch: extent, sample count found
