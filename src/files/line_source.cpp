@@ -27,6 +27,11 @@ void LineSource::Close() {
     failed_ = false;
 }
 
+void LineSource::CloseKeepingRoom(size_t bytes) {
+    Close();
+    if (buffer_.size() > bytes) std::vector<char>().swap(buffer_);
+}
+
 bool LineSource::Seek(int64_t offset) {
     if (!file_.IsOpen() || !file_.Seek(offset)) return false;
     begin_ = end_ = scanned_ = 0;

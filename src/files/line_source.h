@@ -25,6 +25,9 @@ public:
     // Opens a regular file for reading; false when it cannot be opened.
     bool Open(const std::string &path);
     void Close();
+    // Closes the file and gives back the buffer when it holds more than
+    // bytes; a smaller one is kept for the next Open.
+    void CloseKeepingRoom(size_t bytes);
     // Size of the open file in bytes, -1 when unknown.
     int64_t FileSize() const { return file_.Size(); }
     // Time of the open file's last write (platform units), -1 when unknown.

@@ -20,11 +20,11 @@
 #include <string>
 #include <vector>
 
+#include "files/line_source.h"
 #include "files/meas_matrix.h"
 
 namespace EboFile {
 
-class LineSource;
 struct MmeKeyParts;
 
 // The channel no-value of every MME channel: the largest finite double, as
@@ -79,7 +79,7 @@ struct oMMEChannelHeader {
 
 class TOMMEMatrix : public TOMeasMatrix {
 public:
-    TOMMEMatrix() = default;
+    TOMMEMatrix();
     ~TOMMEMatrix() override = default;
 
     bool SetFileName(const std::string &path) override;
@@ -186,6 +186,10 @@ private:
     // no record of its own: a list announcing millions of channels costs a
     // pointer for each, not a record.
     std::vector<std::unique_ptr<oMMEChannelHeader>> channels_;
+    // The reader of a channel file's values, its buffer kept between reads
+    // when it is small, so that reading the few values of a small file
+    // again allocates nothing.
+    LineSource valueFile_;
 };
 
 }  // namespace EboFile

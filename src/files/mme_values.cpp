@@ -22,6 +22,21 @@ namespace {
 
 // Chunk for value reads: large, so a file is read in few calls.
 constexpr size_t kValueChunk = size_t(1) << 20;
+// The largest buffer the value reader keeps between reads.
+constexpr size_t kKeptValueRoom = size_t(64) << 10;
+
+// Opens a channel file on the matrix's value reader and closes it on every
+// way out of the read.
+class ValueFileScope {
+public:
+    explicit ValueFileScope(LineSource &file) : file_(file) {}
+    ~ValueFileScope() { file_.CloseKeepingRoom(kKeptValueRoom); }
+    ValueFileScope(const ValueFileScope &) = delete;
+    ValueFileScope &operator=(const ValueFileScope &) = delete;
+
+private:
+    LineSource &file_;
+};
 
 double TimeAt(const oMMEChannelHeader &record, int64_t i) {
     return record.startTime + static_cast<double>(i) * record.sampleInterval;
@@ -122,12 +137,15 @@ size_t ScanSamples(LineSource &file, size_t index, size_t end, Take &&take,
 
 }  // namespace
 
+TOMMEMatrix::TOMMEMatrix() : valueFile_(kValueChunk) {}
+
 bool TOMMEMatrix::ScanChannelFile(int ch, std::vector<double> *keep) {
     oMMEChannelHeader *stored = Stored(ch);
     if (stored == nullptr) return false;  // also when the list only counts ch
     oMMEChannelHeader &record = *stored;
     // A missing channel file (or one that is no regular file) does not open.
-    LineSource file(kValueChunk);
+    LineSource &file = valueFile_;
+    const ValueFileScope opened(file);
     if (!file.Open(record.dataFileName)) return false;
     platform::NumericLocaleGuard locale;
     try {
@@ -186,7 +204,8 @@ bool TOMMEMatrix::ReadRangeFromFile(int ch, int first, int end, double *out) {
     oMMEChannelHeader *stored = Stored(ch);
     if (stored == nullptr) return false;
     oMMEChannelHeader &record = *stored;
-    LineSource file(kValueChunk);
+    LineSource &file = valueFile_;
+    const ValueFileScope opened(file);
     if (!file.Open(record.dataFileName)) return false;
     platform::NumericLocaleGuard locale;
     // A file written anew since its last pass (another size or time of last
