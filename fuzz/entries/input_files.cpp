@@ -36,7 +36,9 @@ const std::string &InputFiles::Directory() {
 }
 
 std::string InputFiles::Put(std::string_view name, std::string_view bytes) {
-    std::string path = Directory() + std::string(name);
+    std::string path;
+    path.reserve(Directory().size() + name.size());
+    path.append(Directory()).append(name);
     files_.Put(path, bytes);
     return path;
 }

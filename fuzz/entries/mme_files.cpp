@@ -10,14 +10,14 @@ namespace fuzz {
 
 namespace {
 
-// Whether the key column of line can hold the key "number of channels" (in
-// any case, maybe padded): the lines that need a closer look.
+constexpr std::string_view kCountKey = "number of channels";
+
+// Whether line may be a key line of the key "number of channels" (in any
+// case, maybe padded): a key line starts with a letter and its key is
+// trimmed, so the key starts the line. The lines that need a closer look.
 bool MayCountChannels(std::string_view line) {
-    constexpr std::string_view key = "number of channels";
-    const std::string_view column = line.substr(0, EboFile::kMmeValueColumn);
-    for (size_t at = 0; at + key.size() <= column.size(); ++at)
-        if (platform::EqualsNoCase(column.substr(at, key.size()), key)) return true;
-    return false;
+    return line.size() > EboFile::kMmeValueColumn && EboFile::IsMmeKeyLine(line) &&
+           platform::EqualsNoCase(line.substr(0, kCountKey.size()), kCountKey);
 }
 
 }  // namespace
@@ -32,10 +32,9 @@ std::string_view CapChannelCounts(std::string_view list, std::string &room) {
         std::string_view bare = text;
         while (!bare.empty() && (bare.back() == '\n' || bare.back() == '\r')) bare.remove_suffix(1);
         int32_t count = 0;
-        if (bare.size() > EboFile::kMmeValueColumn && MayCountChannels(bare) &&
-            EboFile::IsMmeKeyLine(bare)) {
+        if (MayCountChannels(bare)) {
             const EboFile::MmeKeyParts line = EboFile::SplitMmeKeyLine(bare);
-            if (platform::EqualsNoCase(line.key, "number of channels") &&
+            if (platform::EqualsNoCase(line.key, kCountKey) &&
                 EboFile::ParseLong(line.value, count) && count > kMaxFuzzChannels) {
                 if (!capped) room.assign(list.substr(0, pos));
                 capped = true;
