@@ -22,6 +22,9 @@ namespace {
 
 // Chunk for value reads: large, so a file is read in few calls.
 constexpr size_t kValueChunk = size_t(1) << 20;
+// A channel of at most this many samples has room for all of them made at
+// its first read, whatever its file holds.
+constexpr size_t kWholeShortArray = 1024;
 // The largest buffer the value reader keeps between reads.
 constexpr size_t kKeptValueRoom = size_t(64) << 10;
 
@@ -156,8 +159,11 @@ bool TOMMEMatrix::ScanChannelFile(int ch, std::vector<double> *keep) {
         if (keep != nullptr) {
             // Every data line takes at least two bytes, so the file's size
             // bounds what the array receives, whatever count the header claims.
+            // A short channel gets its whole count at once, which GetValues
+            // fills up with no-values without another allocation.
             int64_t size = file.FileSize();
             size_t bound = size >= 0 ? size_t(std::min<int64_t>(size / 2 + 1, int64_t(wanted))) : 0;
+            bound = std::max(bound, std::min(wanted, kWholeShortArray));
             values.reserve(std::max<size_t>(bound, 1));  // never null, also when empty
         }
         std::vector<int64_t> checkpoints;
