@@ -204,10 +204,9 @@ bool TOASCIIFile::ReadLine(std::string &line) {
 void TOASCIIFile::SetOemMode(bool on) {
     oemMode_ = on;
     if (!on || oemConverted_) return;
-    for (Rewind(); line_ < textLength_; NextLine()) {
-        // Byte for byte, and the line ends are left as they are.
-        platform::OemToAnsiInPlace(text_.get() + line_, lineEnd_ - line_);
-    }
+    // Byte for byte, the whole text at once: line ends and zero bytes are
+    // ASCII and stay as they are.
+    platform::OemToAnsiInPlace(text_.get(), textLength_);
     Rewind();
     oemConverted_ = true;
 }

@@ -11,7 +11,9 @@ namespace platform {
 
 // OEM (code page 850) text to ANSI (code page 1252); same length.
 std::string OemToAnsi(std::string_view oem);
-// The same conversion over length bytes at text, in place.
+// The same conversion over length bytes at text, in place. ASCII bytes (line
+// ends and zero bytes among them) come out as they are, so a whole text can
+// be converted at once.
 void OemToAnsiInPlace(char *text, size_t length);
 
 // UTF-16 code units to ANSI: a character the code page cannot hold becomes

@@ -4,6 +4,7 @@
 
 #include <array>
 #include <cstdint>
+#include <cstring>
 
 #include "platform/code_page.h"
 
@@ -81,7 +82,17 @@ std::string OemToAnsi(std::string_view oem) {
 }
 
 void OemToAnsiInPlace(char *text, size_t length) {
-    for (size_t i = 0; i < length; ++i) text[i] = kOemToAnsi[static_cast<unsigned char>(text[i])];
+    size_t i = 0;
+    while (i < length) {
+        // Runs of ASCII, which the table leaves as they are, eight bytes at a time.
+        uint64_t word;
+        if (length - i >= 8 && (std::memcpy(&word, text + i, 8), (word & 0x8080808080808080u) == 0)) {
+            i += 8;
+            continue;
+        }
+        text[i] = kOemToAnsi[static_cast<unsigned char>(text[i])];
+        ++i;
+    }
 }
 
 std::string Utf16ToAnsi(std::u16string_view units) {

@@ -75,13 +75,21 @@ std::string OemToAnsi(std::string_view oem) {
 }
 
 void OemToAnsiInPlace(char *text, size_t length) {
-    // One DWORD-sized piece at a time; the conversion keeps the length, and
-    // the ANSI form of the call may write over its source.
-    size_t done = 0;
-    while (done < length) {
-        DWORD piece = static_cast<DWORD>(std::min<size_t>(length - done, 1u << 30));
-        OemToCharBuffA(text + done, text + done, piece);
-        done += piece;
+    // Only the runs of bytes above ASCII are converted, so that ASCII (line
+    // ends, zero bytes) stays as it is whatever the system makes of control
+    // characters. The conversion keeps the length, and the ANSI form of the
+    // call may write over its source.
+    auto high = [&](size_t i) { return static_cast<unsigned char>(text[i]) >= 0x80; };
+    size_t i = 0;
+    while (i < length) {
+        if (!high(i)) {
+            ++i;
+            continue;
+        }
+        size_t end = i + 1;
+        while (end < length && high(end) && end - i < (size_t(1) << 30)) ++end;
+        OemToCharBuffA(text + i, text + i, static_cast<DWORD>(end - i));
+        i = end;
     }
 }
 

@@ -21,6 +21,27 @@ TEST(OemToAnsi, ConvertsGermanLettersAndKeepsTheLength) {
     EXPECT_EQ(platform::OemToAnsi(""), "");
 }
 
+// A whole text at once, in place: ASCII (line ends and zero bytes among it)
+// comes out as it is, wherever a run of it starts or ends, and every other
+// byte as its conversion alone makes it.
+TEST(OemToAnsi, InPlaceKeepsAsciiAndConvertsEveryOtherByteAnywhere) {
+    std::string text;
+    for (int run = 0; run < 20; ++run) {
+        text.append(static_cast<size_t>(run), static_cast<char>('a' + run));
+        text += "\r\n";
+        text += static_cast<char>(0x80 + run * 6);
+        text += '\0';
+    }
+    for (int b = 0; b < 256; ++b) text += static_cast<char>(b);
+    std::string expected;
+    for (char c : text)
+        expected += static_cast<unsigned char>(c) < 0x80 ? std::string(1, c)
+                                                         : platform::OemToAnsi(std::string(1, c));
+    std::string converted = text;
+    platform::OemToAnsiInPlace(converted.data(), converted.size());
+    EXPECT_EQ(converted, expected);
+}
+
 struct Utf16Case {
     const char *name;
     std::string utf16le;
