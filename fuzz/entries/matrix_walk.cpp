@@ -36,6 +36,7 @@ constexpr int kMaxWalkedChannels = 64;
 // first and the last kMaxWalkedChannels / 2.
 std::vector<int> WalkedChannels(int count) {
     std::vector<int> walked;
+    walked.reserve(static_cast<size_t>(std::clamp(count, 0, kMaxWalkedChannels)));
     const int half = kMaxWalkedChannels / 2;
     for (int ch = 0; ch < count; ++ch) {
         if (count > kMaxWalkedChannels && ch == half) ch = count - half;

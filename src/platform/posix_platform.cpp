@@ -14,9 +14,11 @@
 #include <clocale>
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <dlfcn.h>
 #include <fcntl.h>
 #include <sys/mman.h>
+#include <langinfo.h>
 #include <locale.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -131,8 +133,18 @@ int64_t InputFile::ReadSystemFile(void *buffer, int64_t size) {
 
 void NumericLocaleGuard::Start() {
     if (active_) End();
-    // Per thread: a locale object that is "C" for numbers and the thread's
-    // current locale otherwise, installed with uselocale.
+    // A thread whose numbers already read and print as in "C" (a decimal
+    // point and no thousands separator, as in the "C" locale most processes
+    // keep) needs no switch: making and freeing a locale object cost more
+    // than the read of a small file.
+    const char *point = nl_langinfo(RADIXCHAR), *separator = nl_langinfo(THOUSEP);
+    if (point != nullptr && std::strcmp(point, ".") == 0 && separator != nullptr &&
+        separator[0] == '\0') {
+        active_ = true;
+        return;
+    }
+    // Otherwise, per thread: a locale object that is "C" for numbers and the
+    // thread's current locale otherwise, installed with uselocale.
     locale_t current = uselocale(static_cast<locale_t>(0));
     locale_t copy = duplocale(current);
     if (copy == static_cast<locale_t>(0)) return;
@@ -149,8 +161,10 @@ void NumericLocaleGuard::Start() {
 
 void NumericLocaleGuard::End() {
     if (!active_) return;
-    uselocale(static_cast<locale_t>(savedHandle_));
-    freelocale(static_cast<locale_t>(numericC_));
+    if (numericC_ != nullptr) {
+        uselocale(static_cast<locale_t>(savedHandle_));
+        freelocale(static_cast<locale_t>(numericC_));
+    }
     numericC_ = nullptr;
     savedHandle_ = nullptr;
     active_ = false;
