@@ -39,31 +39,6 @@ bool IsMmeKeyLine(std::string_view line) {
     return !line.empty() && platform::IsLetterAscii(line[0]);
 }
 
-// The fields are assigned in place: a line object read into again and again
-// keeps the room of its texts, so that reading a file's lines allocates only
-// for a line longer than those before it.
-void SplitMmeLine(std::string_view line, MmeLine &out) {
-    out.number = 0.0;
-    out.hasNumber = false;
-    if (!IsMmeKeyLine(line)) {
-        out.kind = MmeLineKind::Data;
-        out.key.clear();
-        // The working copy: trimmed (TABs count as blanks there too), lower
-        // case, the TABs inside turned into blanks.
-        out.value.assign(TrimmedView(line));
-        for (char &c : out.value) c = c == '\t' ? ' ' : platform::ToLowerAscii(c);
-        out.hasNumber = GetFieldDouble(out.value, 0, out.number, ',');
-        if (!out.hasNumber) out.number = 0.0;
-        return;
-    }
-    out.kind = MmeLineKind::Key;
-    const MmeKeyParts parts = SplitMmeKeyLine(line);
-    out.key.assign(parts.key);
-    out.hasNumber = MmeKeyNumber(parts, out.number);
-    if (!out.hasNumber) out.number = 0.0;
-    out.value.assign(parts.value);
-}
-
 MmeKeyParts SplitMmeKeyLine(std::string_view line) {
     MmeKeyParts parts;
     parts.key = TrimmedView(line.substr(0, kMmeKeyWidth));

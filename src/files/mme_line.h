@@ -13,16 +13,6 @@
 
 namespace EboFile {
 
-enum class MmeLineKind { Key = 0, Data = 1 };
-
-struct MmeLine {
-    MmeLineKind kind = MmeLineKind::Data;
-    std::string key;         // trimmed; empty for a data line
-    std::string value;       // key line: the trimmed value; data line: the working copy
-    bool hasNumber = false;  // the line holds a number ...
-    double number = 0.0;     // ... and this is it (0.0 otherwise)
-};
-
 // A key line's parts as views into the line, so that reading a list or a
 // channel file's header copies only what it keeps.
 struct MmeKeyParts {
@@ -39,23 +29,22 @@ constexpr size_t kMmeValueColumn = 29;
 // The first character of line is an ASCII letter.
 bool IsMmeKeyLine(std::string_view line);
 
-// The parts of a key line (one that IsMmeKeyLine takes), as SplitMmeLine
-// finds them.
+// The parts of a key line (one that IsMmeKeyLine takes): the key in the key
+// columns, the value from the value column on.
 MmeKeyParts SplitMmeKeyLine(std::string_view line);
 
-// The number of a key line, as SplitMmeLine reads it; false when it has none.
+// The number of a key line (the first comma-separated field of its value);
+// false when it has none.
 bool MmeKeyNumber(const MmeKeyParts &parts, double &number);
-
-// Splits one non-empty line as read into kind, key, value and number.
-void SplitMmeLine(std::string_view line, MmeLine &out);
 
 // A data line whose working copy begins with "comments": a comment written
 // as an indented line, skipped wherever it appears.
 bool IsMmeCommentDataLine(std::string_view line);
 
 // The number of a data line, straight from the line as read, without
-// building its working copy; the same answer as SplitMmeLine gives (a lone
-// sign or point is 0.0).
+// building its working copy (the line trimmed, lower-cased, TABs as blanks);
+// the same answer as GetFieldDouble gives on that copy (a lone sign or point
+// is 0.0).
 bool MmeDataLineNumber(std::string_view line, double &value);
 
 // The common data lines, read straight from the bytes of a file: from p on,

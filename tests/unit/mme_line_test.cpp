@@ -8,15 +8,16 @@
 #include <random>
 
 #include "files/line_source.h"
+#include "files/text_helpers.h"
+#include "platform/ascii.h"
 #include "mme_test_files.h"
 
 namespace {
 
 using EboFile::LineSource;
 using EboFile::MmeDataLineNumber;
-using EboFile::MmeLine;
-using EboFile::MmeLineKind;
-using EboFile::SplitMmeLine;
+using EboFile::MmeKeyNumber;
+using EboFile::SplitMmeKeyLine;
 
 std::vector<std::string> ReadAll(const std::string &path, size_t chunk) {
     LineSource source(chunk);
@@ -47,12 +48,14 @@ TEST(LineSource, EmptyAndMissingFiles) {
     EXPECT_FALSE(source.NextLine(line));
 }
 
-// A data line's number as the line reader gives it, the slow way.
+// A data line's number the slow, general way: its working copy (trimmed,
+// lower case, TABs as blanks), then the first comma-separated field of it.
 bool SlowNumber(const std::string &line, double &value) {
-    MmeLine split;
-    SplitMmeLine(line, split);
-    value = split.number;
-    return split.hasNumber;
+    std::string copy(EboFile::TrimmedView(line));
+    for (char &c : copy) c = c == '\t' ? ' ' : platform::ToLowerAscii(c);
+    const bool has = EboFile::GetFieldDouble(copy, 0, value, ',');
+    if (!has) value = 0.0;
+    return has;
 }
 
 struct NumberCase {
@@ -181,26 +184,27 @@ TEST(MmeDataLineNumber, NumbersAsWritersPrintThemAreCorrectlyRounded) {
 #endif
 }
 
-TEST(SplitMmeLine, KeyAndValueColumns) {
-    MmeLine line;
-    SplitMmeLine(mme_test::Key("Sampling interval", " 1.5E-4 "), line);
-    EXPECT_EQ(line.kind, MmeLineKind::Key);
+TEST(SplitMmeKeyLine, KeyAndValueColumns) {
+    const std::string interval = mme_test::Key("Sampling interval", " 1.5E-4 ");
+    ASSERT_TRUE(EboFile::IsMmeKeyLine(interval));
+    EboFile::MmeKeyParts line = SplitMmeKeyLine(interval);
     EXPECT_EQ(line.key, "Sampling interval");
     EXPECT_EQ(line.value, "1.5E-4");
-    EXPECT_TRUE(line.hasNumber);
-    EXPECT_EQ(line.number, 1.5e-4);
+    double number = 0.0;
+    EXPECT_TRUE(MmeKeyNumber(line, number));
+    EXPECT_EQ(number, 1.5e-4);
 
     // A key longer than the key columns runs into the separator column.
-    SplitMmeLine("Name of a very long key that runs on:abc", line);
+    line = SplitMmeKeyLine("Name of a very long key that runs on:abc");
     EXPECT_EQ(line.key, "Name of a very long key that");
     EXPECT_EQ(line.value, "runs on:abc");
-    EXPECT_FALSE(line.hasNumber);
+    EXPECT_FALSE(MmeKeyNumber(line, number));
 
-    SplitMmeLine("  Value  1,2", line);
-    EXPECT_EQ(line.kind, MmeLineKind::Data);
-    EXPECT_EQ(line.key, "");
-    EXPECT_EQ(line.value, "value  1,2");  // the working copy
-    EXPECT_FALSE(line.hasNumber);
+    // An indented line is a data line, and this one holds no number.
+    EXPECT_FALSE(EboFile::IsMmeKeyLine("  Value  1,2"));
+    double value = 0.0;
+    EXPECT_FALSE(MmeDataLineNumber("  Value  1,2", value));
+    EXPECT_FALSE(SlowNumber("  Value  1,2", value));
 }
 
 }  // namespace
