@@ -22,20 +22,15 @@ bool StartsWith(std::string_view text, std::string_view prefix) {
     return text.substr(0, prefix.size()) == prefix;
 }
 
-// Views of a key line's value without its blanks: the channel keys are read
-// by the hundred thousand, and a copy per trim would cost more than the parse.
+// Views of a key line's value without its blanks (TrimmedView for both ends):
+// the channel keys are read by the hundred thousand, and a copy per trim
+// would cost more than the parse.
 std::string_view RightTrimmed(std::string_view text) {
     size_t end = text.size();
     while (end > 0 && platform::IsSpaceAscii(text[end - 1])) --end;
     return text.substr(0, end);
 }
 
-std::string_view Trimmed(std::string_view text) {
-    text = RightTrimmed(text);
-    size_t begin = 0;
-    while (begin < text.size() && platform::IsSpaceAscii(text[begin])) ++begin;
-    return text.substr(begin);
-}
 
 // The whole number of a key line's value: the number there truncated toward
 // zero. False when the value is not a number or the whole number does not fit
@@ -92,10 +87,10 @@ bool ApplyGlobalKey(TOASCIIFile &text, int32_t key, std::string_view value, Head
             state.timeFormat = value;
             break;
         case 111:
-            state.noValue = ConvertDoublePrefix(Trimmed(value));
+            state.noValue = ConvertDoublePrefix(TrimmedView(value));
             break;
         case 112:
-            state.byteOrder = Trimmed(value);
+            state.byteOrder = TrimmedView(value);
             // "Low -> High" in the header means big-endian values.
             state.swapBytes = StartsWith(platform::ToUpperAscii(state.byteOrder), "LOW");
             break;
@@ -266,7 +261,7 @@ struct ChannelParse {
     }
 
     SharedText Keyword(std::string_view value) {
-        return state.Share(Translated(Trimmed(value), state));
+        return state.Share(Translated(TrimmedView(value), state));
     }
 };
 
@@ -291,7 +286,7 @@ void ApplyChannelKey(int32_t key, std::string_view value, ChannelParse &parse, C
             break;
         case 210:
             c.channelType = parse.channelType.Of(value, [&](std::string_view v) {
-                return state.Share(texts.AddUpper(Translated(Trimmed(v), state)));
+                return state.Share(texts.AddUpper(Translated(TrimmedView(v), state)));
             });
             break;
         case 211: {
@@ -299,7 +294,7 @@ void ApplyChannelKey(int32_t key, std::string_view value, ChannelParse &parse, C
             // its header, whatever directory the header names. A value naming no
             // file (empty, ".", "..", or ending in a separator) leaves the
             // channel without a data file, and nothing is looked for.
-            const std::string_view name = Trimmed(FileNameOf(Trimmed(value)));
+            const std::string_view name = TrimmedView(FileNameOf(TrimmedView(value)));
             c.dataFileName = texts.Add(name);
             c.hasDataFile = true;
             c.dataFileMissing = name.empty() || name == "." || name == "..";
@@ -307,7 +302,7 @@ void ApplyChannelKey(int32_t key, std::string_view value, ChannelParse &parse, C
         }
         case 213: {
             const StorageResult &storage = parse.storage.Of(value, [&](std::string_view v) {
-                const std::string_view mode = Trimmed(v);
+                const std::string_view mode = TrimmedView(v);
                 return StorageResult{state.Share(Translated(mode, state)),
                                      !platform::EqualsNoCase(mode, "BLOCK")};
             });
@@ -318,7 +313,7 @@ void ApplyChannelKey(int32_t key, std::string_view value, ChannelParse &parse, C
         case 214: {
             const DataTypeResult &type = parse.dataType.Of(value, [&](std::string_view v) {
                 DataTypeResult result;
-                result.name = state.Share(texts.AddUpper(Trimmed(v)));
+                result.name = state.Share(texts.AddUpper(TrimmedView(v)));
                 result.type = FindDataType(state.Text(result.name));
                 return result;
             });
@@ -396,7 +391,7 @@ void ApplyChannelKey(int32_t key, std::string_view value, ChannelParse &parse, C
             break;
         case 260:
             c.displayType = parse.displayType.Of(value, [&](std::string_view v) {
-                return uint8_t(platform::EqualsNoCase(Translated(Trimmed(v), state), "TIME"));
+                return uint8_t(platform::EqualsNoCase(Translated(TrimmedView(v), state), "TIME"));
             });
             break;
         case 270:
