@@ -3,8 +3,37 @@
 #include <algorithm>
 #include <cstring>
 #include <limits>
+#include <mutex>
+#include <new>
+
+// Under AddressSanitizer a kept open-file object is poisoned while no one
+// holds it, so a use after its close is still reported.
+#if defined(__SANITIZE_ADDRESS__)
+#define EBODRIV_MEMORY_FILES_ASAN 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define EBODRIV_MEMORY_FILES_ASAN 1
+#endif
+#endif
+#ifdef EBODRIV_MEMORY_FILES_ASAN
+#include <sanitizer/asan_interface.h>
+#define EBODRIV_POISON(p, n) ASAN_POISON_MEMORY_REGION(p, n)
+#define EBODRIV_UNPOISON(p, n) ASAN_UNPOISON_MEMORY_REGION(p, n)
+#else
+#define EBODRIV_POISON(p, n) ((void)(p), (void)(n))
+#define EBODRIV_UNPOISON(p, n) ((void)(p), (void)(n))
+#endif
 
 namespace platform {
+
+namespace {
+
+// Bytes a file keeps room for once it is cleared: a file of a fuzz input is
+// rewritten for the next input, and kept room spares the allocation of its
+// bytes; a rare large file gives its room back.
+constexpr size_t kKeptBytes = size_t(64) << 10;
+
+}  // namespace
 
 struct MemoryFiles::Content {
     std::string bytes;
@@ -16,6 +45,16 @@ struct MemoryFiles::Content {
 
     int64_t Size() const {
         return claimedSize >= 0 ? claimedSize : static_cast<int64_t>(bytes.size());
+    }
+    // As new, keeping the room of the bytes up to kKeptBytes.
+    void Reset() {
+        if (bytes.capacity() > kKeptBytes) std::string().swap(bytes);
+        bytes.clear();
+        present = false;
+        failFrom = std::numeric_limits<int64_t>::max();
+        readLimit = std::numeric_limits<int64_t>::max();
+        claimedSize = -1;
+        modified = 0;
     }
 };
 
@@ -45,18 +84,72 @@ public:
         return n;
     }
 
+    // The readers open a file for every header and every load of values:
+    // closed objects are kept on a list and made again from there, which
+    // spares an allocation per open.
+    static void *operator new(size_t size);
+    static void operator delete(void *p, size_t size);
+
 private:
     std::shared_ptr<Content> content_;
     int64_t position_ = 0;
 };
 
+namespace {
+
+// The closed open-file objects, linked through their first bytes. Kept to
+// the end of the process, reachable from here.
+struct SpareBlock {
+    SpareBlock *next;
+};
+SpareBlock *spareFiles = nullptr;
+std::mutex spareFilesLock;
+
+}  // namespace
+
+void *MemoryFiles::OpenedFile::operator new(size_t size) {
+    if (size == sizeof(OpenedFile)) {
+        std::lock_guard<std::mutex> lock(spareFilesLock);
+        if (SpareBlock *block = spareFiles) {
+            EBODRIV_UNPOISON(block, sizeof(OpenedFile));
+            spareFiles = block->next;
+            return block;
+        }
+    }
+    return ::operator new(size);
+}
+
+void MemoryFiles::OpenedFile::operator delete(void *p, size_t size) {
+    if (p == nullptr) return;
+    if (size != sizeof(OpenedFile)) return ::operator delete(p);
+    static_assert(sizeof(SpareBlock) <= sizeof(OpenedFile));
+    std::lock_guard<std::mutex> lock(spareFilesLock);
+    SpareBlock *block = static_cast<SpareBlock *>(p);
+    block->next = spareFiles;
+    spareFiles = block;
+    EBODRIV_POISON(block, sizeof(OpenedFile));
+}
+
 MemoryFiles::MemoryFiles() = default;
 MemoryFiles::~MemoryFiles() = default;
 
+MemoryFiles::Slot *MemoryFiles::Find(const std::string &path) {
+    for (size_t i = 0; i < used_; ++i)
+        if (slots_[i].path == path) return &slots_[i];
+    return nullptr;
+}
+
+const MemoryFiles::Slot *MemoryFiles::Find(const std::string &path) const {
+    return const_cast<MemoryFiles *>(this)->Find(path);
+}
+
 std::shared_ptr<MemoryFiles::Content> &MemoryFiles::Entry(const std::string &path) {
-    std::shared_ptr<Content> &entry = files_[path];
-    if (!entry) entry = std::make_shared<Content>();
-    return entry;
+    if (Slot *slot = Find(path)) return slot->content;
+    if (used_ == slots_.size()) slots_.emplace_back();
+    Slot &slot = slots_[used_++];
+    slot.path.assign(path);
+    if (!slot.content) slot.content = std::make_shared<Content>();
+    return slot.content;
 }
 
 void MemoryFiles::Put(const std::string &path, std::string_view bytes) {
@@ -67,19 +160,28 @@ void MemoryFiles::Put(const std::string &path, std::string_view bytes) {
 }
 
 void MemoryFiles::Remove(const std::string &path) {
-    auto it = files_.find(path);
-    if (it == files_.end()) return;
+    Slot *slot = Find(path);
+    if (slot == nullptr) return;
     // A new entry carries the faults on; the open files keep the old one.
-    auto fresh = std::make_shared<Content>(*it->second);
+    auto fresh = std::make_shared<Content>(*slot->content);
     fresh->bytes.clear();
     fresh->present = false;
-    it->second = std::move(fresh);
+    slot->content = std::move(fresh);
 }
 
 void MemoryFiles::PutDirectory(const std::string &path) { directories_.insert(path); }
 
 void MemoryFiles::Clear() {
-    files_.clear();
+    // The slots stay for the next files: a content no open file holds any
+    // more is made new in place, the others are let go to their files.
+    for (size_t i = 0; i < used_; ++i) {
+        std::shared_ptr<Content> &content = slots_[i].content;
+        if (content.use_count() == 1)
+            content->Reset();
+        else
+            content.reset();
+    }
+    used_ = 0;
     directories_.clear();
 }
 
@@ -98,23 +200,24 @@ void MemoryFiles::ClaimSize(const std::string &path, int64_t size) {
 bool MemoryFiles::IsDirectory(const std::string &path) const {
     if (directories_.count(path) != 0) return true;
     // A file below path, with either separator (Windows takes both).
-    std::string base = path;
-    if (!base.empty() && (base.back() == '/' || base.back() == '\\')) base.pop_back();
-    for (char separator : {'/', '\\'}) {
-        const std::string below = base + separator;
-        for (auto it = files_.lower_bound(below);
-             it != files_.end() && it->first.compare(0, below.size(), below) == 0; ++it)
-            if (it->second->present) return true;
+    std::string_view base = path;
+    if (!base.empty() && (base.back() == '/' || base.back() == '\\')) base.remove_suffix(1);
+    for (size_t i = 0; i < used_; ++i) {
+        const std::string &below = slots_[i].path;
+        if (slots_[i].content->present && below.size() > base.size() &&
+            below.compare(0, base.size(), base) == 0 &&
+            (below[base.size()] == '/' || below[base.size()] == '\\'))
+            return true;
     }
     return false;
 }
 
 bool MemoryFiles::QueryStatus(const std::string &path, FileStatus &status) {
     status = FileStatus{};
-    auto it = files_.find(path);
-    if (it != files_.end() && it->second->present) {
+    const Slot *slot = Find(path);
+    if (slot != nullptr && slot->content->present) {
         status.exists = status.regular = true;
-        status.size = it->second->Size();
+        status.size = slot->content->Size();
         return true;
     }
     if (!IsDirectory(path)) return false;
@@ -123,9 +226,9 @@ bool MemoryFiles::QueryStatus(const std::string &path, FileStatus &status) {
 }
 
 std::unique_ptr<FileProvider::File> MemoryFiles::Open(const std::string &path) {
-    auto it = files_.find(path);
-    if (it == files_.end() || !it->second->present) return nullptr;
-    return std::make_unique<OpenedFile>(it->second);
+    const Slot *slot = Find(path);
+    if (slot == nullptr || !slot->content->present) return nullptr;
+    return std::unique_ptr<File>(new OpenedFile(slot->content));
 }
 
 }  // namespace platform

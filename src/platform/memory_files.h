@@ -7,11 +7,11 @@
 #pragma once
 
 #include <cstdint>
-#include <map>
-#include <set>
 #include <memory>
+#include <set>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/file_io.h"
 
@@ -50,10 +50,21 @@ public:
 private:
     struct Content;  // the bytes and faults of one path
     class OpenedFile;
+    // A path and what it holds; also a path with faults only.
+    struct Slot {
+        std::string path;
+        std::shared_ptr<Content> content;
+    };
+    Slot *Find(const std::string &path);
+    const Slot *Find(const std::string &path) const;
     std::shared_ptr<Content> &Entry(const std::string &path);
     bool IsDirectory(const std::string &path) const;
 
-    std::map<std::string, std::shared_ptr<Content>> files_;  // also paths with faults only
+    // The paths in slots_[0, used_), looked up one by one: an input holds a
+    // few files. The slots past them keep their room for the next files, so
+    // the files of an input, once cleared, are put again without allocating.
+    std::vector<Slot> slots_;
+    size_t used_ = 0;
     std::set<std::string> directories_;
     int64_t writes_ = 0;
 };
