@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <limits>
 #include <string>
-#include <vector>
 
 #include "check.h"
 #include "files/meas_matrix.h"
@@ -33,17 +32,22 @@ void Consume(const std::string &text) {
 constexpr int kMaxWalkedChannels = 64;
 
 // The walked channels of a list of count: all of a short one, else the
-// first and the last kMaxWalkedChannels / 2.
-std::vector<int> WalkedChannels(int count) {
-    std::vector<int> walked;
-    walked.reserve(static_cast<size_t>(std::clamp(count, 0, kMaxWalkedChannels)));
-    const int half = kMaxWalkedChannels / 2;
-    for (int ch = 0; ch < count; ++ch) {
-        if (count > kMaxWalkedChannels && ch == half) ch = count - half;
-        walked.push_back(ch);
+// first and the last kMaxWalkedChannels / 2. Held in place, as the walk
+// itself allocates nothing.
+struct WalkedChannels {
+    int channels[kMaxWalkedChannels];
+    int count = 0;
+
+    explicit WalkedChannels(int listed) {
+        const int half = kMaxWalkedChannels / 2;
+        for (int ch = 0; ch < listed; ++ch) {
+            if (listed > kMaxWalkedChannels && ch == half) ch = listed - half;
+            channels[count++] = ch;
+        }
     }
-    return walked;
-}
+    const int *begin() const { return channels; }
+    const int *end() const { return channels + count; }
+};
 
 void WalkGlobals(EboFile::TOMeasMatrix &m) {
     Consume(m.GetFileName());
@@ -193,7 +197,7 @@ void WalkMatrix(EboFile::TOMeasMatrix &m, uint32_t seed, size_t fileBytes) {
     Check(channels >= 0, "negative channel count");
     // Listed channels and their generated time channels.
     Check(channels <= 2 * limit, "more channels than the files can hold");
-    const std::vector<int> walked = WalkedChannels(channels);
+    const WalkedChannels walked(channels);
     ValueBudget budget;
     for (int ch : {-1, channels, channels + 1}) {
         WalkProperties(m, ch);

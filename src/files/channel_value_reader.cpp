@@ -62,11 +62,18 @@ ChannelValueReader::~ChannelValueReader() = default;
 
 bool ChannelValueReader::EnsureBuffer(int64_t bytes) {
     if (bufferSize_ >= bytes) return true;
-    buffer_.reset();
+    if (bytes <= kOwnRoomBytes) {
+        buffer_ = ownRoom_;
+        bufferSize_ = kOwnRoomBytes;
+        return true;
+    }
+    made_.reset();
+    buffer_ = nullptr;
     bufferSize_ = 0;
     if (static_cast<uint64_t>(bytes) > SIZE_MAX) return false;
-    buffer_.reset(new (std::nothrow) unsigned char[static_cast<size_t>(bytes)]);
-    if (!buffer_) return false;
+    made_.reset(new (std::nothrow) unsigned char[static_cast<size_t>(bytes)]);
+    if (!made_) return false;
+    buffer_ = made_.get();
     bufferSize_ = bytes;
     return true;
 }
@@ -86,18 +93,18 @@ bool ChannelValueReader::ReadSpans(int64_t first, int64_t n, double *out, Extent
         int64_t m = std::min(valuesPerRead, n - done);
         int64_t span = (m - 1) * stride + width;
         if (!file_.Seek(layout_.firstByte + (first + done) * stride)) return false;
-        int64_t got = file_.Read(buffer_.get(), span);
+        int64_t got = file_.Read(buffer_, span);
         if (got < 0) return false;
         if (got < span) {
             // The file became shorter than its size said: what is missing
             // counts as values without bytes.
             m = got >= width ? (got - width) / stride + 1 : 0;
-            DecodeChannelValues(buffer_.get(), stride, m, layout_, conversion_, out + done, extent,
+            DecodeChannelValues(buffer_, stride, m, layout_, conversion_, out + done, extent,
                                 finisher);
             done += m;
             return true;
         }
-        DecodeChannelValues(buffer_.get(), stride, m, layout_, conversion_, out + done, extent,
+        DecodeChannelValues(buffer_, stride, m, layout_, conversion_, out + done, extent,
                                 finisher);
         done += m;
     }
@@ -116,14 +123,14 @@ bool ChannelValueReader::ReadEachValue(int64_t first, int64_t n, double *out,
         bool shortRead = false;
         for (; j < m; ++j) {
             if (!file_.Seek(layout_.firstByte + (first + done + j) * layout_.stride)) return false;
-            int64_t got = file_.Read(buffer_.get() + j * width, width);
+            int64_t got = file_.Read(buffer_ + j * width, width);
             if (got < 0) return false;
             if (got < width) {
                 shortRead = true;
                 break;
             }
         }
-        DecodeChannelValues(buffer_.get(), width, j, layout_, conversion_, out + done, extent,
+        DecodeChannelValues(buffer_, width, j, layout_, conversion_, out + done, extent,
                             finisher);
         done += j;
         if (shortRead) return true;

@@ -74,7 +74,13 @@ private:
     ChannelLayout layout_;
     ValueConversion conversion_;
     int64_t present_ = 0;
-    std::unique_ptr<unsigned char[]> buffer_;
+    // The read buffer: the reader's own room for a short range (a few
+    // values, as a header's small channels and the ends of a long one are
+    // read), else a block made once per reader.
+    static constexpr int64_t kOwnRoomBytes = 512;
+    alignas(8) unsigned char ownRoom_[kOwnRoomBytes];
+    std::unique_ptr<unsigned char[]> made_;
+    unsigned char *buffer_ = nullptr;
     int64_t bufferSize_ = 0;
 };
 

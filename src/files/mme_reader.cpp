@@ -23,10 +23,6 @@ namespace EboFile {
 
 namespace {
 
-// A channel file's header needs only its first lines; a small first chunk
-// keeps a list of many channels from reading each file far beyond them.
-constexpr size_t kHeaderChunk = 4096;
-
 constexpr std::string_view kChannelNamePrefix = "name of channel";
 constexpr size_t kChannelNameKeyLength = 19;
 
@@ -139,7 +135,7 @@ std::string TOMMEMatrix::GetFileName() {
 
 bool TOMMEMatrix::LoadFile(bool /*headerOnly*/) {
     if (path_.empty()) return false;
-    LineSource list(kHeaderChunk);
+    LineSource &list = listFile_;
     if (!list.Open(path_)) return false;
     // The new list is built beside the old one, so that a reload that fails
     // leaves the channels read before whole, with their loaded values.
@@ -153,6 +149,8 @@ bool TOMMEMatrix::LoadFile(bool /*headerOnly*/) {
     } catch (const std::length_error &) {
         read = false;
     }
+    list.CloseKeepingRoom(kHeaderChunk);
+    headerFile_.CloseKeepingRoom(kHeaderChunk);
     if (!read) channels_.swap(previous);
     return read;
 }
@@ -162,9 +160,8 @@ bool TOMMEMatrix::ReadChannelList(LineSource &list) {
     std::string base = platform::FullPathOf(path_);
     base.resize(base.size() >= 3 ? base.size() - 3 : 0);
     bool counted = false;
-    // One reader for the headers of all channel files: its room is made once
-    // for the list, not once per channel.
-    LineSource file(kHeaderChunk);
+    // One reader for the headers of all channel files.
+    LineSource &file = headerFile_;
     std::string_view text;
     while (list.NextLine(text)) {
         // Data lines (indented comments among them) and empty lines say

@@ -186,9 +186,16 @@ private:
     // no record of its own: a list announcing millions of channels costs a
     // pointer for each, not a record.
     std::vector<std::unique_ptr<oMMEChannelHeader>> channels_;
-    // The reader of a channel file's values, its buffer kept between reads
-    // when it is small, so that reading the few values of a small file
-    // again allocates nothing.
+    // A list and a channel file's header need only their first lines; a
+    // small first chunk keeps a list of many channels from reading each file
+    // far beyond them.
+    static constexpr size_t kHeaderChunk = 4096;
+    // The readers of the list and of the channel files' headers, and the
+    // reader of a channel file's values. Each keeps its buffer between
+    // reads when it is small, so that reading a small list or the few values
+    // of a small file again allocates nothing.
+    LineSource listFile_{kHeaderChunk};
+    LineSource headerFile_{kHeaderChunk};
     LineSource valueFile_;
 };
 
