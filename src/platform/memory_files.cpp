@@ -97,12 +97,12 @@ private:
 
 namespace {
 
-// The closed open-file objects, linked through their first bytes. Kept to
-// the end of the process, reachable from here.
-struct SpareBlock {
-    SpareBlock *next;
-};
-SpareBlock *spareFiles = nullptr;
+// Closed open-file objects, kept for the next opens (a reader has a few files
+// open at once); past that many they are freed. The list lives apart from
+// the objects, which stay poisoned while they wait, and keeps them reachable.
+constexpr size_t kSpareFiles = 16;
+void *spareFiles[kSpareFiles];
+size_t spareCount = 0;
 std::mutex spareFilesLock;
 
 }  // namespace
@@ -110,10 +110,10 @@ std::mutex spareFilesLock;
 void *MemoryFiles::OpenedFile::operator new(size_t size) {
     if (size == sizeof(OpenedFile)) {
         std::lock_guard<std::mutex> lock(spareFilesLock);
-        if (SpareBlock *block = spareFiles) {
-            EBODRIV_UNPOISON(block, sizeof(OpenedFile));
-            spareFiles = block->next;
-            return block;
+        if (spareCount > 0) {
+            void *p = spareFiles[--spareCount];
+            EBODRIV_UNPOISON(p, sizeof(OpenedFile));
+            return p;
         }
     }
     return ::operator new(size);
@@ -121,13 +121,15 @@ void *MemoryFiles::OpenedFile::operator new(size_t size) {
 
 void MemoryFiles::OpenedFile::operator delete(void *p, size_t size) {
     if (p == nullptr) return;
-    if (size != sizeof(OpenedFile)) return ::operator delete(p);
-    static_assert(sizeof(SpareBlock) <= sizeof(OpenedFile));
-    std::lock_guard<std::mutex> lock(spareFilesLock);
-    SpareBlock *block = static_cast<SpareBlock *>(p);
-    block->next = spareFiles;
-    spareFiles = block;
-    EBODRIV_POISON(block, sizeof(OpenedFile));
+    if (size == sizeof(OpenedFile)) {
+        std::lock_guard<std::mutex> lock(spareFilesLock);
+        if (spareCount < kSpareFiles) {
+            EBODRIV_POISON(p, sizeof(OpenedFile));
+            spareFiles[spareCount++] = p;
+            return;
+        }
+    }
+    ::operator delete(p);
 }
 
 MemoryFiles::MemoryFiles() = default;

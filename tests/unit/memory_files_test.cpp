@@ -101,6 +101,38 @@ TEST_F(MemoryFilesTest, OpenFileSeesARewriteButNotARemoval) {
     EXPECT_FALSE(again.Open(path));
 }
 
+// The room of cleared files is used again for the next ones: what a path
+// held before, its faults included, must not show through, neither in the
+// files put anew nor in a file still open from before.
+TEST_F(MemoryFilesTest, FilesPutAfterAClearShowNothingOfTheFilesBefore) {
+    const std::string a = MemoryPath("a.bin"), b = MemoryPath("b.bin");
+    files.Put(a, "first bytes of a");
+    files.Put(b, "b");
+    files.FailReadsFrom(a, 2);
+    files.LimitReads(b, 1);
+    files.ClaimSize(b, 40);
+    InputFile open;
+    ASSERT_TRUE(open.Open(b));
+    files.Clear();
+    EXPECT_FALSE(platform::IsRegularFile(a));
+    EXPECT_FALSE(platform::IsRegularFile(b));
+
+    files.Put(b, "second b");
+    files.Put(MemoryPath("c.bin"), "c");
+    for (const auto &[path, bytes] : {std::pair<std::string, std::string>{b, "second b"},
+                                      {MemoryPath("c.bin"), "c"}}) {
+        std::string read;
+        ASSERT_TRUE(ReadWholeIntoBlock(path, read)) << path;
+        EXPECT_EQ(read, bytes) << path;
+    }
+    EXPECT_FALSE(platform::IsRegularFile(a));
+    // The file opened before the clear keeps what it held.
+    char buffer[8] = {};
+    EXPECT_EQ(open.Size(), 40);
+    EXPECT_EQ(open.Read(buffer, sizeof buffer), 1);
+    EXPECT_EQ(buffer[0], 'b');
+}
+
 TEST_F(MemoryFilesTest, ReadsDeliveringAFewBytesAtATimeStillReadWhole) {
     std::string bytes;
     for (int i = 0; i < 1000; ++i) bytes += static_cast<char>(i * 7);
