@@ -18,14 +18,14 @@ namespace fuzz {
 namespace {
 
 // A refresh loads every channel at once when there are as few channels as a
-// walk visits and they hold at most 65,536 values in all; a longer header is
+// walk visits and they hold at most 8,192 values in all; a longer header is
 // read anew without its values. Loading all of a long list, or claimed values
-// the files do not hold (filled in as no-values), runs the same code for
-// every further channel and value, and cost the refreshes a tenth of the time
-// of all inputs.
+// the files do not hold (filled in as no-values, in large allocations),
+// runs the same code for every further channel and value, and cost the
+// refreshes a tenth of the time of all inputs.
 bool FewValues(EboFile::TOMeasMatrix &matrix) {
     constexpr int kMaxChannels = 64;
-    constexpr int64_t kMaxValues = 65536;
+    constexpr int64_t kMaxValues = 8192;
     const int channels = matrix.GetChannelCount();
     if (channels > kMaxChannels) return false;
     int64_t total = 0;

@@ -117,6 +117,14 @@ void WalkProperties(EboFile::TOMeasMatrix &m, int ch) {
 // no-values made the values most of the time of an input, for nothing a
 // fuzzer could find beyond the hostile-input tests of huge claims.
 constexpr int kLongChannel = 1024;
+// Nor is a channel loaded that claims more values than kMostLoaded, up to
+// kArrayRefused: of those, the files of an input hold a few at most, and
+// the readers make an array of them all and fill it up with no-values (a
+// large allocation, filled page by page) that runs the same lines as an
+// array of kMostLoaded. Beyond kArrayRefused they refuse the array of files
+// that small without making it, which the walk does ask.
+constexpr int kMostLoaded = 8192;
+constexpr int kArrayRefused = 65536;
 // The extents of a channel of more values than this are asked over short
 // ranges at its ends and at one place inside, and over the whole channel
 // once: every further value of a range runs the same few lines again, and
@@ -131,6 +139,7 @@ struct ValueBudget {
     // Whether the values of a channel of count values are to be loaded.
     bool MayLoad(int count) {
         if (count <= kLongChannel) return true;
+        if (count > kMostLoaded && count <= kArrayRefused) return false;
         if (longLoaded) return false;
         longLoaded = true;
         return true;
