@@ -1,7 +1,8 @@
 // Reading a header written in the OEM code page (key 1 without "WIN": the
 // text is converted to ANSI before it is read again) against the same header
 // marked as Windows text, which is read as it is. Target: the conversion
-// costs at most a fifth of the read (ratio at most 1.20). Also UTF-16 text
+// costs at most a fifth of the read (ratio at most 1.20). The same header in
+// UTF-8 (with its byte-order mark, converted whole) against it too. Also UTF-16 text
 // of garbage, every other unit one the code page lacks, converted against a
 // copy of its bytes: the conversion is one pass whatever the text holds.
 #include <benchmark/benchmark.h>
@@ -31,10 +32,27 @@ std::string HeaderText(const std::string &origin) {
     return text;
 }
 
+// The text in UTF-8 after its byte-order mark, its OEM letters (ü, ä, ö, ß)
+// as their UTF-8 sequences.
+std::string InUtf8(const std::string &oem) {
+    std::string text = "\xEF\xBB\xBF";
+    for (char c : oem) {
+        switch (static_cast<unsigned char>(c)) {
+            case 0x81: text += "\xC3\xBC"; break;
+            case 0x84: text += "\xC3\xA4"; break;
+            case 0x94: text += "\xC3\xB6"; break;
+            case 0xE1: text += "\xC3\x9F"; break;
+            default: text += c;
+        }
+    }
+    return text;
+}
+
 struct Headers {
     bench::ScratchDir dir;
     std::string oem = dir.Write("oem.dat", HeaderText("DOS-Bench"));
     std::string win = dir.Write("win.dat", HeaderText("WIN-Bench"));
+    std::string utf8 = dir.Write("utf8.dat", InUtf8(HeaderText("WIN-Bench")));
 };
 
 Headers &TheHeaders() {
@@ -55,6 +73,9 @@ BENCHMARK(BM_HeaderMarkedOem)->Unit(benchmark::kMicrosecond);
 
 void BM_HeaderMarkedWin(benchmark::State &state) { LoadHeader(state, TheHeaders().win); }
 BENCHMARK(BM_HeaderMarkedWin)->Unit(benchmark::kMicrosecond);
+
+void BM_HeaderInUtf8(benchmark::State &state) { LoadHeader(state, TheHeaders().utf8); }
+BENCHMARK(BM_HeaderInUtf8)->Unit(benchmark::kMicrosecond);
 
 constexpr size_t kGarbageBytes = size_t(4) << 20;
 
@@ -101,6 +122,8 @@ int main(int argc, char **argv) {
     if (oem >= 0)
         std::printf("OEM header / WIN header: %.2f (target <= 1.20) %s\n", oem,
                     oem <= 1.20 ? "met" : "MISSED");
+    const double utf8 = ratio("BM_HeaderInUtf8", "BM_HeaderMarkedWin");
+    if (utf8 >= 0) std::printf("UTF-8 header / WIN header: %.2f\n", utf8);
     const double garbage = ratio("BM_GarbageUtf16", "BM_CopyOfTheBytes");
     if (garbage >= 0) std::printf("4 MiB of garbage UTF-16 / copy of its bytes: %.1f\n", garbage);
     return 0;

@@ -1,7 +1,10 @@
 // UTF-8 to ANSI on both targets: the text is decoded into UTF-16 here and
 // handed to the platform's UTF-16 conversion, so a UTF-8 header and a UTF-16
-// one of the same characters read alike.
+// one of the same characters read alike. ASCII is the same in every ANSI code
+// page and in UTF-8, so runs of it are copied as they are and only the text
+// between them takes the way through UTF-16.
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <string_view>
 
@@ -65,13 +68,36 @@ uint32_t Decode(std::string_view text, size_t &i) {
     return cp;
 }
 
+// The end of the run of ASCII bytes at text[i], eight bytes at a time.
+size_t AsciiRunEnd(std::string_view text, size_t i) {
+    uint64_t word;
+    while (text.size() - i >= 8 &&
+           (std::memcpy(&word, text.data() + i, 8), (word & 0x8080808080808080u) == 0))
+        i += 8;
+    while (i < text.size() && static_cast<unsigned char>(text[i]) < 0x80) ++i;
+    return i;
+}
+
 }  // namespace
 
 std::string Utf8ToAnsi(std::string_view text) {
+    std::string out;
+    out.reserve(text.size());
     std::u16string units;
-    units.reserve(text.size());
-    for (size_t i = 0; i < text.size();) AppendCodePoint(units, Decode(text, i));
-    return Utf16ToAnsi(units);
+    for (size_t i = 0; i < text.size();) {
+        const size_t ascii = AsciiRunEnd(text, i);
+        out.append(text.data() + i, ascii - i);
+        i = ascii;
+        if (i == text.size()) break;
+        // A run of characters beyond ASCII (and of bytes that start no
+        // sequence); it ends before the next ASCII byte, which no sequence
+        // holds.
+        units.clear();
+        while (i < text.size() && static_cast<unsigned char>(text[i]) >= 0x80)
+            AppendCodePoint(units, Decode(text, i));
+        out += Utf16ToAnsi(units);
+    }
+    return out;
 }
 
 }  // namespace platform

@@ -165,7 +165,16 @@ INSTANTIATE_TEST_SUITE_P(
                                "a",
                                "???a"},
                       Utf8Case{"BeyondTheLastCodePoint", "\xF4\x90\x80\x80", "????"},
-                      Utf8Case{"EmbeddedNul", std::string("a\0b", 3), std::string("a\0b", 3)}),
+                      Utf8Case{"EmbeddedNul", std::string("a\0b", 3), std::string("a\0b", 3)},
+                      // Runs of ASCII longer than a machine word, with
+                      // characters beyond it between, before and after them.
+                      Utf8Case{"LongAsciiRunsAroundOtherCharacters",
+                               "\xC2\xB0"
+                               "Temperature, sensor 1: \xC3\xA4\xC3\xB6 and 2:\xE2\x82\xAC"
+                               "0123456789abcdefg\x80"
+                               "end of text \xC3",
+                               "\xB0Temperature, sensor 1: \xE4\xF6 and 2:\x80"
+                               "0123456789abcdefg?end of text ?"}),
     [](const auto &info) { return std::string(info.param.name); });
 
 }  // namespace
