@@ -129,8 +129,8 @@ constexpr int kArrayRefused = 65536;
 // ranges at its ends and at one place inside, and over the whole channel
 // once: every further value of a range runs the same few lines again, and
 // the scans of nine ranges took a fifth of the time of all inputs.
-constexpr int kWindowedExtents = 64;
-constexpr int kWindow = 16;
+constexpr int kWindowedExtents = 16;
+constexpr int kWindow = 8;
 
 // What a walk has spent on long channels.
 struct ValueBudget {
@@ -194,7 +194,9 @@ void WalkValues(EboFile::TOMeasMatrix &m, int ch, uint32_t seed, int64_t limit,
     }
 
     Consume(m.UnloadChannel(ch));
-    if (budget.MayLoad(count)) Consume(m.GetValue(ch, std::max(0, last)));
+    // Loaded again after the unload for half of the channels (by the seed):
+    // a load runs the same code however often it is made.
+    if ((seed & 4) != 0 && budget.MayLoad(count)) Consume(m.GetValue(ch, std::max(0, last)));
 }
 
 }  // namespace

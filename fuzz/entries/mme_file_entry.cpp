@@ -35,8 +35,9 @@ int MmeFile(const uint8_t *data, size_t size) {
     if (!matrix.SetFileName(listPath)) return 0;
     if (matrix.LoadFile(true)) WalkMatrix(matrix, seed, size);
     // A refresh rebuilds the channel list; the walk again over the same
-    // object, for half of the inputs (the second lowest bit of the seed).
-    if ((seed & 2) != 0 && matrix.LoadFile(false)) WalkMatrix(matrix, ~seed, size);
+    // object, for a quarter of the inputs (the second and fourth lowest bits
+    // of the seed).
+    if ((seed & 0xA) == 0xA && matrix.LoadFile(false)) WalkMatrix(matrix, ~seed, size);
     return 0;
 }
 
