@@ -4,12 +4,6 @@
 
 namespace model {
 
-uint32_t NameMapEnvironment::AddEntityMapping(const std::string &entity,
-                                              const std::string &alias) {
-    enabled_ = true;
-    return entities_.AddNameMapping(entity, alias);
-}
-
 uint32_t NameMapEnvironment::AddEntityRow(NameMapTable::Texts texts) {
     enabled_ = true;
     return entities_.AddRow(std::move(texts));

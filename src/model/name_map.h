@@ -24,8 +24,6 @@ public:
     // Until the first mapping is added the environment declines everything.
     bool Enabled() const { return enabled_; }
 
-    // Adds [entity, alias] to the entity table; answers its row number.
-    uint32_t AddEntityMapping(const std::string &entity, const std::string &alias);
     // Adds an entity row of texts made before (NameMapTable::MakeTexts);
     // answers its row number.
     uint32_t AddEntityRow(NameMapTable::Texts texts);

@@ -47,8 +47,6 @@ public:
     int32_t AliasCount() const { return aliasCount_; }
     size_t RowCount() const { return rows_.size(); }
     bool HasRow(uint32_t row) const { return Find(row) != nullptr; }
-    // The number of the i-th row in ascending order (i below RowCount()).
-    uint32_t RowNumberAt(size_t i) const { return rows_[i].number; }
     // Row numbers in ascending order.
     std::vector<uint32_t> RowNumbers() const;
     // The row's model name; empty when the table has no such row.
