@@ -2,6 +2,8 @@
 // the process locale; bytes above 127 are left as they are.
 #pragma once
 
+#include <cstdint>
+#include <cstring>
 #include <string>
 #include <string_view>
 
@@ -45,6 +47,18 @@ inline bool EqualsNoCase(std::string_view a, std::string_view b) {
     for (size_t i = 0; i < a.size(); ++i)
         if (ToLowerAscii(a[i]) != ToLowerAscii(b[i])) return false;
     return true;
+}
+
+// The end of the run of ASCII bytes of text that starts at i (i itself when
+// text[i] is none), eight bytes at a time: the converters of text pass over
+// such runs, which every code page leaves as they are.
+inline size_t AsciiRunEnd(std::string_view text, size_t i) {
+    uint64_t word;
+    while (text.size() - i >= 8 &&
+           (std::memcpy(&word, text.data() + i, 8), (word & 0x8080808080808080u) == 0))
+        i += 8;
+    while (i < text.size() && static_cast<unsigned char>(text[i]) < 0x80) ++i;
+    return i;
 }
 
 }  // namespace platform

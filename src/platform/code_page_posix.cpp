@@ -4,8 +4,8 @@
 
 #include <array>
 #include <cstdint>
-#include <cstring>
 
+#include "platform/ascii.h"
 #include "platform/code_page.h"
 
 namespace platform {
@@ -82,17 +82,10 @@ std::string OemToAnsi(std::string_view oem) {
 }
 
 void OemToAnsiInPlace(char *text, size_t length) {
-    size_t i = 0;
-    while (i < length) {
-        // Runs of ASCII, which the table leaves as they are, eight bytes at a time.
-        uint64_t word;
-        if (length - i >= 8 && (std::memcpy(&word, text + i, 8), (word & 0x8080808080808080u) == 0)) {
-            i += 8;
-            continue;
-        }
+    // Runs of ASCII, which the table leaves as they are, are passed over.
+    const std::string_view all(text, length);
+    for (size_t i = AsciiRunEnd(all, 0); i < length; i = AsciiRunEnd(all, i + 1))
         text[i] = kOemToAnsi[static_cast<unsigned char>(text[i])];
-        ++i;
-    }
 }
 
 std::string Utf16ToAnsi(std::u16string_view units) {

@@ -4,10 +4,10 @@
 // page and in UTF-8, so runs of it are copied as they are and only the text
 // between them takes the way through UTF-16.
 #include <cstdint>
-#include <cstring>
 #include <string>
 #include <string_view>
 
+#include "platform/ascii.h"
 #include "platform/code_page.h"
 
 namespace platform {
@@ -66,16 +66,6 @@ uint32_t Decode(std::string_view text, size_t &i) {
     }
     i += length;
     return cp;
-}
-
-// The end of the run of ASCII bytes at text[i], eight bytes at a time.
-size_t AsciiRunEnd(std::string_view text, size_t i) {
-    uint64_t word;
-    while (text.size() - i >= 8 &&
-           (std::memcpy(&word, text.data() + i, 8), (word & 0x8080808080808080u) == 0))
-        i += 8;
-    while (i < text.size() && static_cast<unsigned char>(text[i]) < 0x80) ++i;
-    return i;
 }
 
 }  // namespace
